@@ -1,0 +1,48 @@
+// The eight-voice synth engine: note starts and stops and six normalized parameters in,
+// one mono sample per renderSample() out. It knows no plug-in type and allocates nothing;
+// the processor owns one by value and is its only user, on one thread at a time.
+#pragma once
+
+#include "../definitions.h"
+#include "voice.h"
+
+#include <cstdint>
+
+namespace quilm {
+
+struct Synth
+{
+    Voice voices[kNumVoices];                      // index 0 to 7
+    double params[kNumMainParameters] = {           // normalized values by identifier, each in [0, 1]
+        kDefaultParamValues[0], kDefaultParamValues[1], kDefaultParamValues[2],
+        kDefaultParamValues[3], kDefaultParamValues[4], kDefaultParamValues[5]};
+    double pitchBend[kNumChannels] = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0,
+                                      1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+                                                   // frequency ratio per MIDI channel, finite and > 0
+    uint64_t noteCounter = 0;                      // voices started since the last reset
+    double sampleRate = 44100.0;                   // Hz, finite and > 0; written by the processor's setup
+    // Output smoother coefficient. Starts at the plain 0.0045, not the 44.1 kHz formula value:
+    // the processor's setup stores 1 - exp(-1 / (0.005 * rate)) before anything is rendered.
+    double smoothCoeff = 0.0045;
+    double smoothedOutput = 0.65;                  // current smoothed Output level
+
+    // Starts a voice; a velocity of 0 or below is a note-off. Out-of-range pitch (0-127),
+    // channel (0-15) or a non-finite velocity changes nothing at all.
+    void noteOn(int32_t pitch, float velocity, int32_t noteId, int32_t channel);
+    // Releases the oldest held voice on the channel matching noteId (when >= 0) or else pitch.
+    void noteOff(int32_t pitch, int32_t noteId, int32_t channel);
+    // Releases every held voice of the channel.
+    void allNotesOff(int32_t channel);
+    // Frees every voice of the channel at once, without release.
+    void allSoundOff(int32_t channel);
+    // The next output sample, tanh-saturated, in [-1, 1]; exactly 0 with no active voice.
+    float renderSample();
+    // Silences all voices at once; bends back to 1, smoothed output to the Output value.
+    // params, sampleRate and smoothCoeff stay.
+    void reset();
+
+private:
+    void startRelease(Voice& voice) const;
+};
+
+} // namespace quilm
