@@ -1,0 +1,23 @@
+// The controller object itself: creation for the factory and the editor.
+// Parameters, MIDI mapping and component state are in controllerparameters.cpp.
+#include "controller.h"
+
+#include <cstring>
+
+namespace quilm {
+
+Steinberg::FUnknown* Controller::createInstance(void* /*context*/)
+{
+    // The new object's count of 1 passes to the caller with this pointer.
+    return static_cast<Steinberg::Vst::IEditController*>(new Controller);
+}
+
+Steinberg::IPlugView* PLUGIN_API Controller::createView(Steinberg::FIDString name)
+{
+    if (name == nullptr || std::strcmp(name, Steinberg::Vst::ViewType::kEditor) != 0)
+        return nullptr;
+    // No editor yet: the editor layer that draws "fenk.uidesc" is still missing.
+    return nullptr;
+}
+
+} // namespace quilm
