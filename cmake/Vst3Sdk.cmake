@@ -14,7 +14,12 @@ if(NOT EXISTS "${VST3_SDK_ROOT}/pluginterfaces/base/funknown.h"
 endif()
 
 set(_sdk "${VST3_SDK_ROOT}")
+# EditController's EditorView and CPluginView use IPlugView's identifier, but no source in the
+# package defines it; defined here, in the library whose objects need it.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/vst3sdk_iids.cpp CONTENT
+  "#include \"pluginterfaces/gui/iplugview.h\"\nnamespace Steinberg { DEF_CLASS_IID (IPlugView) }\n")
 add_library(vst3sdk STATIC
+  ${CMAKE_BINARY_DIR}/vst3sdk_iids.cpp
   ${_sdk}/pluginterfaces/base/conststringtable.cpp
   ${_sdk}/pluginterfaces/base/coreiids.cpp
   ${_sdk}/pluginterfaces/base/funknown.cpp
