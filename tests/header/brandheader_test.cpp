@@ -4,6 +4,7 @@
 
 #include "vstgui/lib/cdrawcontext.h"
 #include "vstgui/lib/cgraphicspath.h"
+#include "vstgui/lib/coffscreencontext.h"
 
 #include <gtest/gtest.h>
 
@@ -405,6 +406,42 @@ TEST(BrandHeaderDraw, MovedViewDrawsFromItsOwnCorner)
     for (int k = 0; k < 5; ++k)
         expectSamePath(paths[k].elements, expectedGlyphPath(k, 100, 30), k);
     expectWave(ofKind(context->calls, Call::Line), 100, 30);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pixels, drawn by cairo into an image
+
+TEST(BrandHeaderImage, LettersAndWaveCarryTheirColours)
+{
+    HeaderHolder header;
+    BrandHeaderProbe::setPhase(*header, 4.0);
+    const auto image = drawViewOffscreen(header.view);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->getWidth(), 684);
+    ASSERT_EQ(image->getHeight(), 92);
+
+    const CColor q{255, 173, 99, 255}, i{208, 241, 100, 255}, m{139, 238, 205, 255};
+    const CColor none{0, 0, 0, 0};
+    struct Case
+    {
+        int x, y;
+        CColor expected;
+        const char* where;
+    };
+    const Case cases[] = {
+        {7, 32, q, "Q, left side"},
+        {21, 29, none, "Q, inside the ring"},
+        {119, 32, i, "I, stem"},
+        {119, 12, i, "I, where stem and serif overlap (non-zero fill)"},
+        {203, 32, m, "M, left stem"},
+        {18, 83, q, "wave, low"},
+        {54, 73, q, "wave, high"},
+        {35, 78, q, "wave, first rising edge"},
+        {18, 78, none, "between the wave's levels"},
+        {400, 30, none, "right of the letters: no background"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(sameColor(image->getPixel(c.x, c.y), c.expected)) << c.where;
 }
 
 } // namespace
