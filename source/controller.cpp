@@ -2,6 +2,8 @@
 // Parameters, MIDI mapping and component state are in controllerparameters.cpp.
 #include "controller.h"
 
+#include "brandheader.h"
+
 #include <cstring>
 
 namespace quilm {
@@ -18,6 +20,14 @@ Steinberg::IPlugView* PLUGIN_API Controller::createView(Steinberg::FIDString nam
         return nullptr;
     // No editor yet: the editor layer that draws "fenk.uidesc" is still missing.
     return nullptr;
+}
+
+VSTGUI::CView* Controller::createCustomView(VSTGUI::UTF8StringPtr name, const VSTGUI::UIAttributes&,
+                                            const VSTGUI::IUIDescription*, VSTGUI::VST3Editor*)
+{
+    if (name == nullptr || std::strcmp(name, "QuilmHeader") != 0)
+        return nullptr;
+    return new BrandHeader;
 }
 
 } // namespace quilm

@@ -35,6 +35,13 @@ public:
     // IEditController: the editor for the view type "editor", nullptr for any other name.
     Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
 
+    // VST3EditorDelegate: a new header view for the custom view name "QuilmHeader" (whole name,
+    // with case), its one reference passing to the editor; nullptr for any other name or none.
+    // Only the name is looked at.
+    VSTGUI::CView* createCustomView(VSTGUI::UTF8StringPtr name, const VSTGUI::UIAttributes& attributes,
+                                    const VSTGUI::IUIDescription* description,
+                                    VSTGUI::VST3Editor* editor) override;
+
     // IMidiMapping (controllerparameters.cpp)
     Steinberg::tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 busIndex,
                                                               Steinberg::int16 channel,
