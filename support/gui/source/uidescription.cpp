@@ -20,13 +20,17 @@ struct TreeBuilder
     static constexpr std::size_t kMaxDepth = 64;
 
     XML_Parser parser = nullptr;
+    bool stopped = false; // Expat may still call a handler or two after being stopped
     std::unique_ptr<UIDescription::Node> root;
     std::vector<UIDescription::Node*> open;
 
     static void XMLCALL start(void* data, const XML_Char* name, const XML_Char** attributes)
     {
         auto* self = static_cast<TreeBuilder*>(data);
+        if (self->stopped)
+            return;
         if (self->open.size() >= kMaxDepth) {
+            self->stopped = true;
             XML_StopParser(self->parser, XML_FALSE);
             return;
         }
@@ -43,7 +47,9 @@ struct TreeBuilder
     }
     static void XMLCALL end(void* data, const XML_Char*)
     {
-        static_cast<TreeBuilder*>(data)->open.pop_back();
+        auto* self = static_cast<TreeBuilder*>(data);
+        if (!self->stopped && !self->open.empty())
+            self->open.pop_back();
     }
 };
 
