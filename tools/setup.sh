@@ -13,15 +13,11 @@ sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-instal
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)"
 
-bundle=build/QUILM-FENK.vst3
-if [ -d "$bundle" ]; then
-  mkdir -p "$HOME/.vst3"
-  rm -rf "$HOME/.vst3/QUILM-FENK.vst3"
-  cp -r "$bundle" "$HOME/.vst3/"
-  echo "Installed $HOME/.vst3/QUILM-FENK.vst3"
-fi
+# Install for the user, where hosts scan, then play through the installed copy.
+mkdir -p "$HOME/.vst3"
+rm -rf "$HOME/.vst3/QUILM-FENK.vst3"
+cp -r build/QUILM-FENK.vst3 "$HOME/.vst3/"
+echo "Installed $HOME/.vst3/QUILM-FENK.vst3"
 
-if [ -x build/tools/host/quilm-host ] && [ -d "$HOME/.vst3/QUILM-FENK.vst3" ]; then
-  build/tools/host/quilm-host "$HOME/.vst3/QUILM-FENK.vst3" --phrase --out build/phrase.wav
-  echo "Played a phrase into build/phrase.wav"
-fi
+build/tools/host/quilm-host "$HOME/.vst3/QUILM-FENK.vst3" --phrase --out build/phrase.wav
+echo "Played a phrase into build/phrase.wav"
