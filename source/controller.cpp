@@ -3,6 +3,7 @@
 #include "controller.h"
 
 #include "brandheader.h"
+#include "vstgui/plugin-bindings/vst3editor.h"
 
 #include <cstring>
 
@@ -18,8 +19,11 @@ Steinberg::IPlugView* PLUGIN_API Controller::createView(Steinberg::FIDString nam
 {
     if (name == nullptr || std::strcmp(name, Steinberg::Vst::ViewType::kEditor) != 0)
         return nullptr;
-    // No editor yet: the editor layer that draws "fenk.uidesc" is still missing.
-    return nullptr;
+    try {
+        return new VSTGUI::VST3Editor(this, "view", "fenk.uidesc"); // its one reference is the caller's
+    } catch (...) { // no memory for the editor: no view, and no exception into the host
+        return nullptr;
+    }
 }
 
 VSTGUI::CView* Controller::createCustomView(VSTGUI::UTF8StringPtr name, const VSTGUI::UIAttributes&,
