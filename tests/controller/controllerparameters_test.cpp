@@ -2,6 +2,7 @@
 // the processor's state, and the initialize/terminate life of the parameters.
 #include "controller.h"
 #include "definitions.h"
+#include "expectedparameters.h"
 #include "processorstate.h"
 
 #include "base/source/updatehandler.h"
@@ -17,16 +18,9 @@
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using quilm::test::narrow;
 
 namespace {
-
-std::string narrow(const TChar* text)
-{
-    std::string result;
-    for (; *text != 0; ++text)
-        result += static_cast<char>(*text);
-    return result;
-}
 
 std::u16string widen(const char* text)
 {
@@ -99,47 +93,10 @@ protected:
     IEditController* edit = nullptr;
 };
 
-struct ParameterRow
-{
-    int32 index;
-    ParamID id;
-    const char* title;
-    const char* units;
-    int32 stepCount;
-    ParamValue defaultValue;
-    int32 flags;
-    const char* defaultText;
-};
-
-constexpr int32 kAutomate = ParameterInfo::kCanAutomate;
-constexpr int32 kList = ParameterInfo::kCanAutomate | ParameterInfo::kIsList;
-
-std::vector<ParameterRow> expectedTable()
-{
-    std::vector<ParameterRow> rows = {
-        {0, 0, "Waveform", "", 2, 0.0, kList, "PULSE"},
-        {1, 1, "Pulse Width", "", 3, 0.6666666666666666, kList, "50%"},
-        {2, 2, "Attack", "ms", 0, 0.0, kAutomate, "2.0"},
-        // Derived from the plain 148.6 ms: one unit in the last place below 0.14.
-        {3, 3, "Release", "ms", 0, 0.13999999999999999, kAutomate, "148.6"},
-        {4, 4, "Bit Depth", "bits", 8, 0.5, kAutomate, "8"},
-        {5, 5, "Output", "%", 0, 0.65, kAutomate, "65.0"},
-    };
-    for (int32 channel = 0; channel < quilm::kNumChannels; ++channel) {
-        const int32 index = 6 + 3 * channel;
-        rows.push_back({index, ParamID(100 + channel), "Pitch Bend", "", 0, 0.5, ParameterInfo::kIsHidden, "0.5000"});
-        rows.push_back({index + 1, ParamID(200 + channel), "All Notes Off", "", 0, 0.0, ParameterInfo::kIsHidden,
-                        "0.0000"});
-        rows.push_back({index + 2, ParamID(300 + channel), "All Sound Off", "", 0, 0.0, ParameterInfo::kIsHidden,
-                        "0.0000"});
-    }
-    return rows;
-}
-
 TEST_F(ControllerParameters, DeclaresTheFiftyFourParametersInOrder)
 {
     ASSERT_EQ(edit->getParameterCount(), quilm::kMaxParameterQueues);
-    for (const ParameterRow& row : expectedTable()) {
+    for (const quilm::test::ExpectedParameter& row : quilm::test::expectedParameters()) {
         SCOPED_TRACE("index " + std::to_string(row.index));
         ParameterInfo info{};
         ASSERT_EQ(edit->getParameterInfo(row.index, info), kResultTrue);
@@ -157,7 +114,7 @@ TEST_F(ControllerParameters, DeclaresTheFiftyFourParametersInOrder)
         ASSERT_EQ(edit->getParamStringByValue(row.id, row.defaultValue, text), kResultTrue);
         EXPECT_EQ(narrow(text), row.defaultText);
     }
-    EXPECT_NE(expectedTable()[3].defaultValue, 0.14);
+    EXPECT_NE(edit->getParamNormalized(quilm::kParamRelease), 0.14);
 }
 
 TEST_F(ControllerParameters, IndicesOutsideTheTableAreRefused)
