@@ -22,24 +22,39 @@ struct TimerList
     }
     static std::size_t fireDue(uint64_t nowMs)
     {
-        // Work on a copy holding a reference on each timer: callbacks may stop, release or
-        // create timers, including the one being called.
-        std::vector<SharedPointer<CVSTGUITimer>> due;
+        // Callbacks may stop, release or create timers, including the one being called. Work
+        // on a list of the due timers by address and serial number, call each only while it is
+        // still running (a timer that was released has left the running list), and hold a
+        // reference during its call.
+        std::vector<std::pair<CVSTGUITimer*, uint64_t>> due;
         for (auto* timer : running())
             if (timer->due <= nowMs)
-                due.emplace_back(timer);
+                due.emplace_back(timer, timer->serial);
         std::size_t fired = 0;
-        for (auto& timer : due) {
-            if (!timer->running || timer->due > nowMs)
-                continue; // stopped or restarted by an earlier callback
+        for (auto [timer, serial] : due) {
+            if (!isRunning(timer, serial) || timer->due > nowMs)
+                continue;
             timer->due += timer->fireTime;
             if (timer->due <= nowMs)
                 timer->due = nowMs + timer->fireTime; // fell behind: skip the missed calls
             ++fired;
+            SharedPointer<CVSTGUITimer> hold(timer);
             if (timer->callback)
-                timer->callback(timer.get());
+                timer->callback(timer);
         }
         return fired;
+    }
+    static bool isRunning(const CVSTGUITimer* timer, uint64_t serial)
+    {
+        for (auto* t : running())
+            if (t == timer)
+                return t->serial == serial;
+        return false;
+    }
+    static uint64_t nextSerial()
+    {
+        static uint64_t serial = 0;
+        return ++serial;
     }
 };
 
@@ -60,6 +75,7 @@ bool CVSTGUITimer::start()
     if (running)
         return false;
     due = Timers::now() + fireTime;
+    serial = TimerList::nextSerial();
     TimerList::add(this);
     running = true;
     return true;

@@ -33,6 +33,7 @@ private:
     CallbackFunc callback;
     uint32_t fireTime = 100; // ms, >= 1
     uint64_t due = 0;        // ms on the Timers::now() clock
+    uint64_t serial = 0;     // new at each start: tells a restarted timer from a stale entry
     bool running = false;
 };
 
