@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -80,6 +81,52 @@ TEST(BrandHeaderColor, PositionsOutsideTheCycleStayInsideThePalette)
                           std::numeric_limits<double>::infinity()};
     for (double t : odd)
         EXPECT_EQ(BrandHeaderProbe::colorAt(t).alpha, 255) << "t = " << t;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Letter outlines
+
+TEST(BrandHeaderGlyphs, StraightEdgedPolygonsInsideTheDesignBox)
+{
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+    for (int k = 0; k < kNumGlyphs; ++k) {
+        const GlyphTable& table = kGlyphTables[k];
+        ASSERT_GE(table.count, 12u) << "glyph " << k;
+        ASSERT_LE(table.count, 44u) << "glyph " << k;
+        EXPECT_NE(table.points[0].start, 0.0) << "glyph " << k << " must begin a polygon";
+
+        // Split into polygons; each a quadrilateral or hexagon running counter-clockwise
+        // (y up), so that overlapping pieces add up under the non-zero rule.
+        std::vector<std::vector<GlyphPoint>> polygons;
+        for (std::size_t n = 0; n < table.count; ++n) {
+            const GlyphPoint& p = table.points[n];
+            if (p.start != 0.0)
+                polygons.emplace_back();
+            polygons.back().push_back(p);
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        EXPECT_GE(polygons.size(), 3u) << "glyph " << k;
+        EXPECT_LE(polygons.size(), 11u) << "glyph " << k;
+        for (std::size_t n = 0; n < polygons.size(); ++n) {
+            const auto& poly = polygons[n];
+            EXPECT_TRUE(poly.size() == 4 || poly.size() == 6) << "glyph " << k << " polygon " << n;
+            double twiceArea = 0;
+            for (std::size_t v = 0; v < poly.size(); ++v) {
+                const GlyphPoint& a = poly[v];
+                const GlyphPoint& b = poly[(v + 1) % poly.size()];
+                twiceArea += a.x * b.y - b.x * a.y;
+            }
+            EXPECT_GT(twiceArea, 0.0) << "glyph " << k << " polygon " << n << " runs clockwise";
+        }
+    }
+    // The logotype spans the whole box: 9 to 56 px below the top, clear of the wave at 73 px.
+    EXPECT_EQ(minX, 61.0);
+    EXPECT_EQ(maxX, 579.0);
+    EXPECT_EQ(minY, 46.0);
+    EXPECT_EQ(maxY, 756.0);
 }
 
 // ---------------------------------------------------------------------------------------------
