@@ -24,6 +24,27 @@ tresult answerQuery(Interface* self, const TUID iid, void** obj)
 
 } // namespace
 
+tresult PLUGIN_API HostApplication::getName(String128 name)
+{
+    const char text[] = "quilm-host";
+    static_assert(sizeof text <= sizeof(String128) / sizeof(TChar), "fits a String128");
+    for (size_t i = 0; i < sizeof text; ++i)
+        name[i] = static_cast<TChar>(text[i]);
+    return kResultOk;
+}
+
+tresult PLUGIN_API HostApplication::createInstance(TUID, TUID, void** obj)
+{
+    if (obj)
+        *obj = nullptr;
+    return kResultFalse;
+}
+
+tresult PLUGIN_API HostApplication::queryInterface(const TUID iid, void** obj)
+{
+    return answerQuery<IHostApplication>(this, iid, obj);
+}
+
 Event noteOnEvent(int32 sampleOffset, int16 channel, int16 pitch, float velocity, int32 noteId)
 {
     Event e {};

@@ -1,15 +1,30 @@
-// The objects a host hands the processor with each block: the block's note events and its
-// parameter changes. Both are owned by the host for the length of one process call; the
-// plug-in reads them there and keeps no reference, so their reference counts never delete.
+// The objects a host hands the plug-in: its own application object (the context given to
+// initialize) and, with each block, the block's note events and parameter changes. The host
+// owns them and outlives every use the plug-in may make of them, so their reference counts
+// never delete.
 #pragma once
 
 #include "pluginterfaces/vst/ivstevents.h"
+#include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 
 #include <deque>
 #include <vector>
 
 namespace quilm::host {
+
+// The context given to initialize: names the host and creates no objects for the plug-in
+// (processor and controller exchange no messages).
+class HostApplication : public Steinberg::Vst::IHostApplication
+{
+public:
+    Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override;
+    Steinberg::tresult PLUGIN_API createInstance(Steinberg::TUID cid, Steinberg::TUID iid, void** obj) override;
+
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+};
 
 // A note-on or note-off for the event list; `noteId` -1 means none.
 Steinberg::Vst::Event noteOnEvent(Steinberg::int32 sampleOffset, Steinberg::int16 channel, Steinberg::int16 pitch,

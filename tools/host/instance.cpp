@@ -1,7 +1,6 @@
 #include "instance.h"
 
 #include "public.sdk/source/common/memorystream.h"
-#include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 
@@ -50,7 +49,6 @@ bool findClass(IPluginFactory& factory, const char* category, TUID cid)
 std::unique_ptr<Instance> Instance::create(IPluginFactory& factory, const TUID processorCid, std::string& error)
 {
     std::unique_ptr<Instance> instance(new Instance);
-    instance->hostContext = owned(static_cast<FUnknown*>(new HostApplication));
 
     IComponent* component = nullptr;
     if (factory.createInstance(processorCid, IComponent::iid, reinterpret_cast<void**>(&component)) != kResultOk
@@ -66,7 +64,7 @@ std::unique_ptr<Instance> Instance::create(IPluginFactory& factory, const TUID p
         error = "the component has no IAudioProcessor";
         return nullptr;
     }
-    if (component->initialize(instance->hostContext) != kResultOk)
+    if (component->initialize(&instance->hostApplication) != kResultOk)
     {
         error = "the processor's initialize failed";
         return nullptr;
@@ -87,7 +85,7 @@ std::unique_ptr<Instance> Instance::create(IPluginFactory& factory, const TUID p
         return nullptr;
     }
     instance->controllerPtr = owned(controller);
-    if (controller->initialize(instance->hostContext) != kResultOk)
+    if (controller->initialize(&instance->hostApplication) != kResultOk)
     {
         error = "the controller's initialize failed";
         return nullptr;

@@ -80,7 +80,7 @@ public:
 private:
     Instance() = default;
 
-    Steinberg::IPtr<Steinberg::FUnknown> hostContext;
+    HostApplication hostApplication; // declared first: it outlives the objects given it
     Steinberg::IPtr<Steinberg::Vst::IComponent> componentPtr;
     Steinberg::IPtr<Steinberg::Vst::IAudioProcessor> processorPtr;
     Steinberg::IPtr<Steinberg::Vst::IEditController> controllerPtr;
