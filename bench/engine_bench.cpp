@@ -1,0 +1,40 @@
+// Synth::renderSample alone: 0, 1 and 8 held voices for each waveform, at 48 kHz, rendered
+// into a 256-frame buffer as the processor would. Counters: ns per frame, and how many
+// times faster than real time at 48 kHz one core renders.
+#include "scenarios.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kFramesPerIteration = 256;
+
+void setCounters(benchmark::State& state, int64_t frames)
+{
+    using benchmark::Counter;
+    // Seconds per frame, shown with its SI prefix (n for nanoseconds).
+    state.counters["time/frame"] = Counter(static_cast<double>(frames), Counter::kIsRate | Counter::kInvert);
+    state.counters["x realtime"] = Counter(static_cast<double>(frames) / quilm::bench::kRate, Counter::kIsRate);
+}
+
+void RenderSample(benchmark::State& state)
+{
+    const int waveform = static_cast<int>(state.range(0));
+    const int voices = static_cast<int>(state.range(1));
+    quilm::Synth synth;
+    quilm::bench::setUpEngine(synth, waveform, voices);
+    float out[kFramesPerIteration];
+    for (auto _ : state) {
+        quilm::bench::renderFrames(synth, out, kFramesPerIteration);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    setCounters(state, state.iterations() * kFramesPerIteration);
+}
+
+} // namespace
+
+// Arguments: waveform (0 pulse, 1 triangle, 2 noise), held voices.
+BENCHMARK(RenderSample)->ArgNames({"wave", "voices"})->ArgsProduct({{0, 1, 2}, {0, 1, 8}});
+
+BENCHMARK_MAIN();
