@@ -1,44 +1,28 @@
-// Fuzzes the processor's 56-byte state record with arbitrary bytes: the shared reading
-// rule must accept exactly the well-formed records, copy their six values bit for bit, and
-// leave its output untouched on a refusal; an accepted record must write back unchanged.
-#include "fuzzcheck.h"
+// Fuzzes the processor's 56-byte state record with arbitrary bytes, through all three of
+// its readers: the shared reading rule, Processor::setState and Controller::setComponentState.
+// Each must accept exactly the well-formed records. An accepted record round-trips through
+// Processor::getState bit for bit and resets the engine; a refused one changes nothing: not
+// the stored values, not the sounding voices, not a single controller parameter.
+#include "fuzzhost.h"
 
-#include "definitions.h"
+#include "hostevents.h"
+#include "hostparameters.h"
+#include "hoststream.h"
+
+#include "controller.h"
 #include "processorstate.h"
 
-#include "pluginterfaces/base/ibstream.h"
-#include "public.sdk/source/common/memorystream.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
 
-#include <cmath>
-#include <cstdint>
 #include <cstring>
+#include <vector>
 
-using Steinberg::kResultFalse;
-using Steinberg::kResultOk;
-using Steinberg::MemoryStream;
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using quilm::fuzz::Bytes;
+using quilm::test::ByteStream;
 
 namespace {
-
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the oracle reads the record in place");
-
-// The record's validity decided straight from the bytes, apart from the stream reader.
-bool isValidRecord(const uint8_t* data, size_t size)
-{
-    if (size < static_cast<size_t>(quilm::kStateSize))
-        return false;
-    int32_t magic, version;
-    std::memcpy(&magic, data, 4);
-    std::memcpy(&version, data + 4, 4);
-    if (magic != quilm::kStateMagic || version != quilm::kStateVersion)
-        return false;
-    for (int i = 0; i < quilm::kNumMainParameters; ++i) {
-        double value;
-        std::memcpy(&value, data + 8 + 8 * i, 8);
-        if (!(value >= 0.0 && value <= 1.0)) // NaN fails both
-            return false;
-    }
-    return true;
-}
 
 // Values that no record can carry, so that any write into the output shows.
 quilm::ProcessorState sentinelState()
@@ -49,32 +33,131 @@ quilm::ProcessorState sentinelState()
     return state;
 }
 
+void checkReader(const Bytes& input, bool valid)
+{
+    ByteStream stream(input);
+    quilm::ProcessorState state = sentinelState();
+    FUZZ_CHECK(quilm::readProcessorState(&stream, state) == (valid ? kResultOk : kResultFalse));
+    if (!valid) {
+        const quilm::ProcessorState untouched = sentinelState();
+        FUZZ_CHECK(std::memcmp(&state, &untouched, sizeof state) == 0);
+        return;
+    }
+    FUZZ_CHECK(stream.position == quilm::kStateSize);   // nothing after the record is read
+    FUZZ_CHECK(std::memcmp(state.values, input.data() + 8, sizeof state.values) == 0);
+
+    ByteStream written;
+    FUZZ_CHECK(quilm::writeProcessorState(&written, state) == kResultOk);
+    FUZZ_CHECK(written.bytes == Bytes(input.begin(), input.begin() + quilm::kStateSize));
+}
+
+// Sounding notes, a bend and a changed value: what a refused record must leave alone.
+void playSomething(quilm::Processor& processor)
+{
+    quilm::test::ParameterChanges changes;
+    changes.add(quilm::kParamPitchBendBase + 3, {{0, 0.8}});
+    changes.add(quilm::kParamRelease, {{5, 0.3}});
+    quilm::test::EventList events({quilm::test::noteOnEvent(0, 60, 0.9f, -1, 3),
+                                   quilm::test::noteOnEvent(7, 67, 0.5f, 12, 0)});
+    std::vector<float> left(64), right(64);
+    float* channels[2] = {left.data(), right.data()};
+    AudioBusBuffers bus{};
+    bus.numChannels = 2;
+    bus.channelBuffers32 = channels;
+    ProcessData data{};
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = 64;
+    data.numOutputs = 1;
+    data.outputs = &bus;
+    data.inputParameterChanges = &changes;
+    data.inputEvents = &events;
+    FUZZ_CHECK(processor.process(data) == kResultOk);
+}
+
+// One block of 32 samples with nothing queued; the left channel.
+std::vector<float> render(quilm::Processor& processor)
+{
+    std::vector<float> left(32), right(32);
+    float* channels[2] = {left.data(), right.data()};
+    AudioBusBuffers bus{};
+    bus.numChannels = 2;
+    bus.channelBuffers32 = channels;
+    ProcessData data{};
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = 32;
+    data.numOutputs = 1;
+    data.outputs = &bus;
+    FUZZ_CHECK(processor.process(data) == kResultOk);
+    return left;
+}
+
+void checkProcessor(const Bytes& input, bool valid)
+{
+    // Two processors with the same history; only the first is handed the record.
+    auto processor = quilm::fuzz::startedProcessor();
+    auto twin = quilm::fuzz::startedProcessor();
+    playSomething(*processor);
+    playSomething(*twin);
+    const Bytes before = quilm::fuzz::stateOf(*processor);
+
+    ByteStream stream(input);
+    FUZZ_CHECK(processor->setState(&stream) == (valid ? kResultOk : kResultFalse));
+
+    if (valid) {
+        const Bytes record(input.begin(), input.begin() + quilm::kStateSize);
+        // Before and after a block has taken the state over.
+        FUZZ_CHECK(quilm::fuzz::stateOf(*processor) == record);
+        const std::vector<float> samples = render(*processor);
+        FUZZ_CHECK(quilm::fuzz::stateOf(*processor) == record);
+        for (float sample : samples)   // the reset silenced every voice
+            FUZZ_CHECK(sample == 0.0f);
+    } else {
+        FUZZ_CHECK(quilm::fuzz::stateOf(*processor) == before);
+        const std::vector<float> samples = render(*processor);
+        const std::vector<float> expected = render(*twin);
+        FUZZ_CHECK(std::memcmp(samples.data(), expected.data(), samples.size() * sizeof(float)) == 0);
+    }
+}
+
+void checkController(const Bytes& input, bool valid)
+{
+    auto controller = owned(new quilm::Controller());
+    FUZZ_CHECK(controller->initialize(nullptr) == kResultOk);
+    const int32 count = controller->getParameterCount();
+    std::vector<ParamID> ids(static_cast<size_t>(count));
+    std::vector<ParamValue> before(ids.size());
+    for (int32 i = 0; i < count; ++i) {
+        ParameterInfo info{};
+        FUZZ_CHECK(controller->getParameterInfo(i, info) == kResultOk);
+        ids[i] = info.id;
+        before[i] = controller->getParamNormalized(info.id);
+    }
+
+    ByteStream stream(input);
+    FUZZ_CHECK(controller->setComponentState(&stream) == (valid ? kResultOk : kResultFalse));
+
+    for (int32 i = 0; i < count; ++i) {
+        const ParamValue now = controller->getParamNormalized(ids[i]);
+        if (valid && ids[i] < static_cast<ParamID>(quilm::kNumMainParameters)) {
+            double value;
+            std::memcpy(&value, input.data() + 8 + 8 * ids[i], 8);
+            // Numerically: a parameter keeps +0.0 when -0.0 arrives, as it is no change.
+            FUZZ_CHECK(now == value);
+        } else {
+            FUZZ_CHECK(std::memcmp(&now, &before[i], sizeof now) == 0);
+        }
+    }
+    controller->terminate();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const bool valid = isValidRecord(data, size);
-
-    MemoryStream input(const_cast<uint8_t*>(data), static_cast<Steinberg::TSize>(size));
-    quilm::ProcessorState state = sentinelState();
-    const Steinberg::tresult result = quilm::readProcessorState(&input, state);
-    FUZZ_CHECK(result == (valid ? kResultOk : kResultFalse));
-
-    if (!valid) {
-        const quilm::ProcessorState untouched = sentinelState();
-        FUZZ_CHECK(std::memcmp(&state, &untouched, sizeof state) == 0);
-        return 0;
-    }
-
-    // Nothing after the record is read.
-    Steinberg::int64 position = -1;
-    input.tell(&position);
-    FUZZ_CHECK(position == quilm::kStateSize);
-    FUZZ_CHECK(std::memcmp(state.values, data + 8, sizeof state.values) == 0);
-
-    MemoryStream output;
-    FUZZ_CHECK(quilm::writeProcessorState(&output, state) == kResultOk);
-    FUZZ_CHECK(output.getSize() == quilm::kStateSize);
-    FUZZ_CHECK(std::memcmp(output.getData(), data, quilm::kStateSize) == 0);
+    const Bytes input(data, data + size);
+    const bool valid = quilm::fuzz::isValidRecord(input.data(), input.size());
+    checkReader(input, valid);
+    checkProcessor(input, valid);
+    checkController(input, valid);
     return 0;
 }
