@@ -2,10 +2,11 @@
 
 #include "vstgui/lib/cairodrawcontext.h"
 
+#include <cmath>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <cairo-xlib.h>
 #include <cairo.h>
 
 namespace VSTGUI {
@@ -79,26 +80,36 @@ int32_t heldButtons(unsigned int modifiers)
 
 } // namespace
 
+// The window paints from a cairo image (the back buffer) that is copied to the window with
+// XPutImage. Going through an image rather than a cairo surface on the window keeps cairo out
+// of the display connection, whose per-display records cairo would otherwise keep after the
+// connection closes, once for every opening of the editor.
 struct X11Window::Impl
 {
     Display* display = nullptr;
     Window window = 0;
+    Colormap colormap = 0;
+    Visual* visual = nullptr;  // 24-bit TrueColor: the image's 0x00RRGGBB words as they are
     int width = 0, height = 0;
-    cairo_surface_t* windowSurface = nullptr;
-    cairo_surface_t* backBuffer = nullptr; // a pixmap of the window's size: paints never flicker
+    cairo_surface_t* backBuffer = nullptr;
+    XImage* image = nullptr;   // the back buffer's pixels as X sees them (data not owned)
     Callbacks callbacks;
 
     ~Impl()
     {
+        if (image) {
+            image->data = nullptr; // the back buffer's
+            XDestroyImage(image);
+        }
         if (backBuffer)
             cairo_surface_destroy(backBuffer);
-        if (windowSurface)
-            cairo_surface_destroy(windowSurface);
         if (display) {
             if (window) {
                 ErrorTrap trap(display);
                 XDestroyWindow(display, window);
             }
+            if (colormap)
+                XFreeColormap(display, colormap);
             XCloseDisplay(display);
         }
     }
@@ -116,16 +127,30 @@ std::unique_ptr<X11Window> X11Window::create(unsigned long parent, int width, in
     impl->height = height;
     impl->callbacks = std::move(callbacks);
     Display* display = impl->display;
+
+    XVisualInfo visualInfo;
+    if (!XMatchVisualInfo(display, DefaultScreen(display), 24, TrueColor, &visualInfo)
+        || visualInfo.red_mask != 0xff0000 || visualInfo.green_mask != 0xff00 || visualInfo.blue_mask != 0xff)
+        return nullptr;
+    impl->visual = visualInfo.visual;
     {
         ErrorTrap trap(display);
-        impl->window = XCreateSimpleWindow(display, parent, 0, 0, static_cast<unsigned>(width),
-                                           static_cast<unsigned>(height), 0, 0, 0);
+        // Our own visual and colormap, so that the window does not depend on the parent's.
+        impl->colormap = XCreateColormap(display, parent, impl->visual, AllocNone);
+        XSetWindowAttributes attributes{};
+        attributes.colormap = impl->colormap;
+        attributes.background_pixel = 0;
+        attributes.border_pixel = 0;
+        attributes.event_mask =
+            ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask;
+        impl->window = XCreateWindow(display, parent, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                     0, 24, InputOutput, impl->visual,
+                                     CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
         if (trap.failed()) {
             impl->window = 0; // never made: the parent is not a window
+            impl->colormap = 0;
             return nullptr;
         }
-        XSelectInput(display, impl->window,
-                     ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask);
         // XEmbed: protocol version 0, and the client wants to be mapped.
         const Atom xembedInfo = XInternAtom(display, "_XEMBED_INFO", False);
         const long info[2] = {0, 1};
@@ -135,14 +160,19 @@ std::unique_ptr<X11Window> X11Window::create(unsigned long parent, int width, in
         if (trap.failed())
             return nullptr;
     }
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, impl->window, &attributes))
+
+    impl->backBuffer = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(impl->backBuffer) != CAIRO_STATUS_SUCCESS)
         return nullptr;
-    impl->windowSurface = cairo_xlib_surface_create(display, impl->window, attributes.visual, width, height);
-    impl->backBuffer = cairo_surface_create_similar(impl->windowSurface, CAIRO_CONTENT_COLOR, width, height);
-    if (cairo_surface_status(impl->windowSurface) != CAIRO_STATUS_SUCCESS
-        || cairo_surface_status(impl->backBuffer) != CAIRO_STATUS_SUCCESS)
+    impl->image = XCreateImage(display, impl->visual, 24, ZPixmap, 0,
+                               reinterpret_cast<char*>(cairo_image_surface_get_data(impl->backBuffer)),
+                               static_cast<unsigned>(width), static_cast<unsigned>(height), 32,
+                               cairo_image_surface_get_stride(impl->backBuffer));
+    if (!impl->image)
         return nullptr;
+    // cairo's words are in this machine's byte order; Xlib converts for the server.
+    const uint32_t probe = 1;
+    impl->image->byte_order = *reinterpret_cast<const unsigned char*>(&probe) == 1 ? LSBFirst : MSBFirst;
     XFlush(display);
     return std::unique_ptr<X11Window>(new X11Window(std::move(impl)));
 }
@@ -212,12 +242,12 @@ void X11Window::paint(const CRect& rect, const std::function<void(CDrawContext*)
     cairo_destroy(cr);
     cairo_surface_flush(impl->backBuffer);
 
-    cr = cairo_create(impl->windowSurface);
-    cairo_set_source_surface(cr, impl->backBuffer, 0, 0);
-    cairo_rectangle(cr, r.left, r.top, r.getWidth(), r.getHeight());
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(impl->windowSurface);
+    // Whole pixels covering r.
+    const int left = static_cast<int>(std::floor(r.left)), top = static_cast<int>(std::floor(r.top));
+    const int right = static_cast<int>(std::ceil(r.right)), bottom = static_cast<int>(std::ceil(r.bottom));
+    GC gc = DefaultGC(impl->display, DefaultScreen(impl->display));
+    XPutImage(impl->display, impl->window, gc, impl->image, left, top, left, top,
+              static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top));
     XFlush(impl->display);
 }
 
