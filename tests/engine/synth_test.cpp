@@ -515,6 +515,24 @@ TEST(SynthPitchBend, PhaseStepIsCappedAt045)
     EXPECT_EQ(synth.voices[0].phase, 0.9 + 0.45 - 1.0);   // wrapped once
 }
 
+TEST(SynthPitchBend, PhaseAndNoiseClockReachingExactlyOneWrap)
+{
+    Synth synth;
+    synth.sampleRate = 22050.0;
+    synth.pitchBend[0] = 2.0;
+    synth.noteOn(127, 1.0f, -1, 0);   // step capped at 0.45, clock step at 0.95
+    Voice& voice = synth.voices[0];
+    voice.phase = 0.55;
+    voice.noiseClock = 0.05;
+    ASSERT_EQ(0.55 + 0.45, 1.0);
+    ASSERT_EQ(0.05 + 0.95, 1.0);
+    const uint32_t seed = voice.lfsr;
+    render(synth, 1);
+    EXPECT_EQ(voice.phase, 0.0);
+    EXPECT_EQ(voice.noiseClock, 0.0);
+    EXPECT_EQ(voice.lfsr, (seed >> 1) | (((seed ^ (seed >> 1)) & 1u) << 14));
+}
+
 // ---------------------------------------------------------------------------------------
 // Noise register
 

@@ -1,0 +1,276 @@
+// quilm::Synth against the plain reference rendering, bit for bit, over a long passage
+// that moves everything at once: all waveforms, duties and bit depths, a parameter change
+// on every sample, bends up to the phase-step cap, dense note-ons that steal, note-offs by
+// identifier and by pitch, short and long releases, all notes off, all sound off, resets,
+// and four sample rates. Any rearrangement of the engine for speed must pass this unchanged.
+#include "engine/synth.h"
+#include "referencesynth.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+
+using quilm::Synth;
+using quilm::test::ReferenceSynth;
+
+namespace {
+
+uint32_t bitsOf(float x)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+::testing::AssertionResult sameState(const Synth& synth, const ReferenceSynth& ref)
+{
+    auto fail = [](int voice, const char* field) {
+        return ::testing::AssertionFailure() << "voice " << voice << ": " << field << " differs";
+    };
+    for (int i = 0; i < quilm::kNumVoices; ++i) {
+        const quilm::Voice& a = synth.voices[i];
+        const ReferenceSynth::Voice& b = ref.voices[i];
+        if (a.active != b.active) return fail(i, "active");
+        if (a.releasing != b.releasing) return fail(i, "releasing");
+        if (a.pitch != b.pitch) return fail(i, "pitch");
+        if (a.channel != b.channel) return fail(i, "channel");
+        if (a.noteId != b.noteId) return fail(i, "noteId");
+        if (a.serial != b.serial) return fail(i, "serial");
+        if (a.lfsr != b.lfsr) return fail(i, "lfsr");
+        if (a.phase != b.phase) return fail(i, "phase");
+        if (a.noiseClock != b.noiseClock) return fail(i, "noiseClock");
+        if (a.increment != b.increment) return fail(i, "increment");
+        if (a.level != b.level) return fail(i, "level");
+        if (a.releaseStep != b.releaseStep) return fail(i, "releaseStep");
+        if (a.velocity != b.velocity) return fail(i, "velocity");
+    }
+    if (synth.noteCounter != ref.noteCounter)
+        return ::testing::AssertionFailure() << "noteCounter differs";
+    if (synth.smoothedOutput != ref.smoothedOutput)
+        return ::testing::AssertionFailure() << "smoothedOutput differs";
+    return ::testing::AssertionSuccess();
+}
+
+// How one stretch of the passage plays.
+struct Segment
+{
+    const char* name;
+    double sampleRate;       // 0: keep the engine as constructed (no set-up)
+    int samples;
+    int lowPitch, highPitch; // range of the notes played
+    double noteOnChance;     // per sample
+    double noteOffChance;    // per sample
+    double bendChance;       // per sample
+    double bendSpread;       // bends drawn from 0.5 +- this (normalized), 0.5 = the full range
+    double channelOffChance; // per sample, each of all notes off and all sound off
+    double resetChance;      // per sample
+};
+
+// Drives the engine and the reference with the same random script.
+class Passage
+{
+public:
+    explicit Passage(uint64_t seed) : random(seed) {}
+
+    void setUp(double rate)
+    {
+        for (double* r : {&synth.sampleRate, &ref.sampleRate})
+            *r = rate;
+        const double coeff = 1.0 - std::exp(-1.0 / (rate * 0.005));
+        synth.smoothCoeff = coeff;
+        ref.smoothCoeff = coeff;
+        reset();
+    }
+
+    void reset()
+    {
+        synth.reset();
+        ref.reset();
+    }
+
+    // One sample's worth of script: a parameter change, maybe events, then the sample.
+    ::testing::AssertionResult step(const Segment& seg, long sampleIndex)
+    {
+        changeParameter();
+        if (chance(0.3))
+            changeParameter();   // sometimes two on one sample
+        if (chance(seg.bendChance))
+            bend(seg);
+        if (chance(seg.noteOnChance))
+            noteOn(seg);
+        if (chance(seg.noteOffChance))
+            noteOff();
+        if (chance(seg.channelOffChance)) {
+            const int32_t ch = channel();
+            synth.allNotesOff(ch);
+            ref.allNotesOff(ch);
+        }
+        if (chance(seg.channelOffChance)) {
+            const int32_t ch = channel();
+            synth.allSoundOff(ch);
+            ref.allSoundOff(ch);
+        }
+        if (chance(seg.resetChance))
+            reset();
+
+        const float got = synth.renderSample();
+        const float want = ref.renderSample();
+        if (bitsOf(got) != bitsOf(want))
+            return ::testing::AssertionFailure()
+                   << "sample " << sampleIndex << " of " << seg.name << ": got " << got << " (0x" << std::hex
+                   << bitsOf(got) << "), reference " << want << " (0x" << bitsOf(want) << ")";
+        // Every field too: a difference in the engine's doubles shows here long before it
+        // moves a bit of the (float, quantized) output.
+        auto same = sameState(synth, ref);
+        if (!same)
+            same << " after sample " << sampleIndex << " of " << seg.name;
+        return same;
+    }
+
+    Synth synth;
+    ReferenceSynth ref;
+    long sounding = 0;   // samples rendered with at least one active voice
+    long stolen = 0;     // note-ons that found every voice active
+    long capped = 0;     // samples on which some voice's bent step reached the cap
+
+private:
+    double uniform() { return static_cast<double>(random() >> 11) * 0x1.0p-53; }
+    bool chance(double p) { return uniform() < p; }
+    int pick(int n) { return static_cast<int>(uniform() * n); }
+
+    int32_t channel()
+    {
+        const int r = pick(40);
+        if (r == 0) return 16;   // out of range: matches nothing
+        if (r == 1) return -1;
+        if (r == 2) return 15;
+        return r % 4;
+    }
+
+    // A normalized value as a host might send it after the processor's clamp: anywhere in
+    // [0, 1], often on or next to a step boundary, the ends, or -0.0.
+    double value(double current)
+    {
+        switch (pick(10)) {
+        case 0: return 0.0;
+        case 1: return 1.0;
+        case 2: return -0.0;
+        case 3: return pick(17) / 16.0;                   // bit-depth steps and half steps
+        case 4: return pick(7) / 6.0;                     // pulse-width steps and half steps
+        case 5: return pick(5) / 4.0;                     // waveform steps and half steps
+        case 6: return std::nextafter(pick(17) / 16.0, pick(2) == 0 ? 0.0 : 1.0);
+        case 7: return std::clamp(current + (uniform() - 0.5) * 0.01, 0.0, 1.0);   // a smooth ramp
+        default: return uniform();
+        }
+    }
+
+    void changeParameter()
+    {
+        const int id = pick(quilm::kNumMainParameters);
+        const double v = value(synth.params[id]);
+        synth.params[id] = v;
+        double* refParams[] = {&ref.waveform, &ref.pulseWidth, &ref.attack, &ref.release, &ref.bitDepth, &ref.output};
+        *refParams[id] = v;
+    }
+
+    void bend(const Segment& seg)
+    {
+        const int ch = pick(4);
+        const double v = std::clamp(0.5 + (uniform() * 2.0 - 1.0) * seg.bendSpread, 0.0, 1.0);
+        // The ratio exactly as the processor derives it from the normalized value.
+        const double ratio = std::pow(2.0, ((v * 4.0) - 2.0) / 12.0);
+        synth.pitchBend[ch] = ratio;
+        ref.pitchBend[ch] = ratio;
+    }
+
+    void noteOn(const Segment& seg)
+    {
+        int32_t pitch = seg.lowPitch + pick(seg.highPitch - seg.lowPitch + 1);
+        if (chance(0.03))
+            pitch = pick(2) == 0 ? -1 - pick(1000) : 128 + pick(1000);
+        float velocity = static_cast<float>(0.05 + uniform());   // up to 1.05: some limited to 1
+        switch (pick(40)) {
+        case 0: velocity = 0.0f; break;
+        case 1: velocity = -0.0f; break;
+        case 2: velocity = -0.5f; break;
+        case 3: velocity = std::numeric_limits<float>::quiet_NaN(); break;
+        case 4: velocity = std::numeric_limits<float>::infinity(); break;
+        case 5: velocity = 7.5f; break;
+        default: break;
+        }
+        const int32_t noteId = pick(2) == 0 ? -1 : pick(24);
+        const int32_t ch = channel();
+        bool allActive = true;
+        for (const auto& v : ref.voices)
+            allActive = allActive && v.active;
+        if (allActive)
+            ++stolen;
+        synth.noteOn(pitch, velocity, noteId, ch);
+        ref.noteOn(pitch, velocity, noteId, ch);
+    }
+
+    void noteOff()
+    {
+        int32_t pitch = pick(128);
+        int32_t noteId = pick(3) == 0 ? pick(24) : -1;
+        int32_t ch = channel();
+        // Mostly aimed at a sounding voice, by its identifier or by its pitch.
+        const auto& v = ref.voices[pick(8)];
+        if (v.active && chance(0.8)) {
+            pitch = v.pitch;
+            ch = v.channel;
+            noteId = pick(2) == 0 ? v.noteId : -1;
+        }
+        synth.noteOff(pitch, noteId, ch);
+        ref.noteOff(pitch, noteId, ch);
+    }
+
+    std::mt19937_64 random;
+};
+
+} // namespace
+
+TEST(SynthExactness, LongVariedPassageMatchesTheReferenceBitForBit)
+{
+    const Segment segments[] = {
+        // As constructed: 44.1 kHz and the plain smoothing coefficient 0.0045.
+        {"as constructed", 0.0, 150000, 36, 96, 0.01, 0.01, 0.02, 0.5, 0.0002, 0.0},
+        // High notes bent far up at a low rate: the phase step and noise clock hit their caps.
+        {"22.05 kHz high", 22050.0, 300000, 90, 127, 0.01, 0.008, 0.05, 0.5, 0.0003, 0.00002},
+        // Dense playing: more notes than voices, stealing and many short releases.
+        {"48 kHz dense", 48000.0, 500000, 24, 108, 0.08, 0.06, 0.02, 0.2, 0.001, 0.00001},
+        // Low notes, long releases, small bends.
+        {"96 kHz slow", 96000.0, 300000, 0, 60, 0.003, 0.002, 0.01, 0.05, 0.0001, 0.00001},
+        // Everything at once again at 44.1 kHz after a set-up.
+        {"44.1 kHz mixed", 44100.0, 400000, 0, 127, 0.03, 0.025, 0.05, 0.5, 0.0005, 0.00002},
+    };
+
+    Passage passage(0x5EED0F5A3ULL);
+    long index = 0;
+    for (const Segment& seg : segments) {
+        if (seg.sampleRate > 0.0)
+            passage.setUp(seg.sampleRate);
+        for (int i = 0; i < seg.samples; ++i, ++index) {
+            ASSERT_TRUE(passage.step(seg, index));
+            bool anyActive = false;
+            bool anyCapped = false;
+            for (const auto& v : passage.ref.voices) {
+                anyActive = anyActive || v.active;
+                anyCapped = anyCapped || (v.active && passage.ref.pitchBend[v.channel] * v.increment > 0.45);
+            }
+            passage.sounding += anyActive ? 1 : 0;
+            passage.capped += anyCapped ? 1 : 0;
+        }
+        ASSERT_TRUE(sameState(passage.synth, passage.ref)) << "at the end of " << seg.name;
+    }
+
+    // The passage really went where it was meant to go.
+    EXPECT_GT(passage.sounding, index / 2);
+    EXPECT_GT(passage.stolen, 1000);
+    EXPECT_GT(passage.capped, 10000);
+}
