@@ -35,8 +35,9 @@ constexpr int kRecords = 20000;
 constexpr int kAttack = quilm::kParamAttack;
 constexpr double kMarkers[2] = {0.95, 0.97};   // Attack point values; above every record value
 
-// Value i of record k: (8k + i) / 1e6, so each value names its record (below 0.8).
-double encoded(int k, int i) { return (8.0 * k + i) / 1.0e6; }
+// Value i of record k: (8k + i) / 1e7, so each value names its record (in [0, 1) for
+// k below 1.25 million).
+double encoded(int k, int i) { return (8.0 * k + i) / 1.0e7; }
 
 quilm::ProcessorState recordState(int k)
 {
@@ -64,7 +65,7 @@ int recordOf(const double (&values)[quilm::kNumMainParameters], int candidate)
 
 int decodeRecord(const double (&values)[quilm::kNumMainParameters])
 {
-    const int k = static_cast<int>(std::lround(values[0] * 1.0e6 / 8.0));
+    const int k = static_cast<int>(std::lround(values[0] * 1.0e7 / 8.0));
     return recordOf(values, k);
 }
 
@@ -165,15 +166,19 @@ TEST(StateHandover, StatesLoadedAndSavedWhileBlocksRender)
 TEST(StateHandover, ConsumerTakesOnlyWholeStatesAndNeverAnOlderOne)
 {
     // The type alone, with the writer never pausing, so that reads overlap writes often.
+    // The writer goes on until the reader has taken a fair number, however the two
+    // threads happen to be scheduled.
     constexpr int kPublishes = 200000;
+    constexpr int kTakes = 1000;
     quilm::StateHandover handover;
     std::atomic<bool> done{false};
-    int taken = 0, mixed = 0, older = 0, last = 0;   // consumer thread only until join
+    std::atomic<int> taken{0};
+    int mixed = 0, older = 0, last = 0;   // consumer thread only until join
 
     std::thread consumer([&] {
         while (!done.load()) {
             handover.consume([&](const quilm::ProcessorState& state) {
-                ++taken;
+                taken.fetch_add(1, std::memory_order_relaxed);
                 const int k = decodeRecord(state.values);
                 if (k < 0)
                     ++mixed;
@@ -184,21 +189,24 @@ TEST(StateHandover, ConsumerTakesOnlyWholeStatesAndNeverAnOlderOne)
             });
         }
     });
-    for (int k = 1; k <= kPublishes; ++k)
-        handover.publish(recordState(k));
+    int published = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((published < kPublishes || taken.load(std::memory_order_relaxed) < kTakes)
+           && std::chrono::steady_clock::now() < deadline)
+        handover.publish(recordState(++published));
     done.store(true);
     consumer.join();
 
     EXPECT_EQ(mixed, 0);
     EXPECT_EQ(older, 0);
-    EXPECT_GT(taken, 0);
+    EXPECT_GE(taken.load(), kTakes);
     // What the consumer has not taken yet is still pending, and it is the newest.
     quilm::ProcessorState pending;
     if (handover.pending(pending)) {
-        EXPECT_EQ(decodeRecord(pending.values), kPublishes);
+        EXPECT_EQ(decodeRecord(pending.values), published);
         EXPECT_TRUE(handover.consume([&](const quilm::ProcessorState& state) { last = decodeRecord(state.values); }));
     }
-    EXPECT_EQ(last, kPublishes);
+    EXPECT_EQ(last, published);
     EXPECT_FALSE(handover.pending(pending));
     EXPECT_FALSE(handover.consume([](const quilm::ProcessorState&) {}));
 }
