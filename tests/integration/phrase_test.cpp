@@ -33,8 +33,8 @@ TEST(Phrase, HostProgramWritesANonSilentStereoWav)
     const std::string out = ::testing::TempDir() + "quilm-phrase-test.wav";
     std::remove(out.c_str());
     // An odd rate and block size, so that blocks do not line up with the phrase's notes.
-    const std::string command = std::string(QUILM_HOST_PROGRAM) + " " + QUILM_BUNDLE_PATH
-                                + " --phrase --rate 44100 --block 300 --out " + out + " > /dev/null";
+    const std::string command = std::string("'") + QUILM_HOST_PROGRAM + "' '" + QUILM_BUNDLE_PATH
+                                + "' --phrase --rate 44100 --block 300 --out '" + out + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     std::ifstream file(out, std::ios::binary);
