@@ -45,9 +45,9 @@ Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory()
     gPluginFactory = factory;
 
     // The records are built once per load of the module, on the first call that creates a
-    // factory (thread-safe static initialisation), and
-    // registered as they are with every later factory. INLINE_UID_FROM_FUID lays the
-    // identifier's words out in the platform's byte order, the order hosts compute from it.
+    // factory (thread-safe static initialisation), and registered as they are with every
+    // later factory. INLINE_UID_FROM_FUID lays the identifier's words out in the platform's
+    // byte order, the order hosts compute from it.
     static const TUID processorCid = INLINE_UID_FROM_FUID(quilm::kProcessorUID);
     static const PClassInfo2 processorClass(processorCid, PClassInfo::kManyInstances, kVstAudioEffectClass,
                                             "QUILM FENK", Vst::kDistributable, Vst::PlugType::kInstrumentSynth,
