@@ -41,8 +41,6 @@ void CFrame::invalidRect(const CRect& rect)
     if (r.isEmpty())
         return;
     dirtyRect.unite(r);
-    if (onInvalid)
-        onInvalid(dirtyRect);
 }
 
 CRect CFrame::takeDirtyRect()

@@ -37,6 +37,12 @@ void ParameterBinding::unbind()
         parameter->removeDependent(this);
         following = false;
     }
+    // The controls may outlive this binding: leave them nothing that points back to it.
+    for (auto& control : controls) {
+        if (auto* display = control.cast<CParamDisplay>())
+            display->setValueToStringFunction(nullptr);
+        control->setListener(nullptr);
+    }
     controls.clear();
 }
 

@@ -2,12 +2,16 @@
 #pragma once
 
 #include "lib/cbuttonstate.h"
+#include "lib/controls/cparamdisplay.h"
+#include "lib/controls/csegmentbutton.h"
+#include "lib/controls/cslider.h"
 #include "lib/ccolor.h"
 #include "lib/cdrawcontext.h"
 #include "lib/cfont.h"
 #include "lib/cframe.h"
 #include "lib/cgraphicspath.h"
 #include "lib/cgraphicstransform.h"
+#include "lib/coffscreencontext.h"
 #include "lib/cpoint.h"
 #include "lib/crect.h"
 #include "lib/cview.h"

@@ -1,10 +1,8 @@
 // The root of a view tree: the editor's window content. Repaint requests from the tree end
-// here as one dirty rectangle (frame coordinates) that the platform window takes and paints.
+// here as one dirty rectangle (frame coordinates) that the editor takes and paints.
 #pragma once
 
 #include "cviewcontainer.h"
-
-#include <functional>
 
 namespace VSTGUI {
 
@@ -19,8 +17,6 @@ public:
     void close();
 
     void invalidRect(const CRect& rect) override;
-    // Told (on the UI thread) whenever the dirty rectangle grows, e.g. to schedule a paint.
-    void setInvalidCallback(std::function<void(const CRect&)> callback) { onInvalid = std::move(callback); }
     // The rectangle waiting for a repaint, which is then forgotten.
     CRect takeDirtyRect();
     const CRect& getDirtyRect() const { return dirtyRect; }
@@ -30,7 +26,6 @@ public:
 
 private:
     CRect dirtyRect;
-    std::function<void(const CRect&)> onInvalid;
 };
 
 } // namespace VSTGUI
