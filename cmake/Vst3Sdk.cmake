@@ -14,10 +14,19 @@ if(NOT EXISTS "${VST3_SDK_ROOT}/pluginterfaces/base/funknown.h"
 endif()
 
 set(_sdk "${VST3_SDK_ROOT}")
-# EditController's EditorView and CPluginView use IPlugView's identifier, but no source in the
-# package defines it; defined here, in the library whose objects need it.
+# No source in the package defines the identifiers of the plug-in view interfaces, which
+# EditController's EditorView, CPluginView and the editor layer use: defined here, once, in the
+# library whose objects need them (a second definition elsewhere would clash at link time).
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/vst3sdk_iids.cpp CONTENT
-  "#include \"pluginterfaces/gui/iplugview.h\"\nnamespace Steinberg { DEF_CLASS_IID (IPlugView) }\n")
+  "#include \"pluginterfaces/gui/iplugview.h\"
+namespace Steinberg {
+DEF_CLASS_IID (IPlugView)
+DEF_CLASS_IID (IPlugFrame)
+DEF_CLASS_IID (Linux::IEventHandler)
+DEF_CLASS_IID (Linux::ITimerHandler)
+DEF_CLASS_IID (Linux::IRunLoop)
+}
+")
 add_library(vst3sdk STATIC
   ${CMAKE_BINARY_DIR}/vst3sdk_iids.cpp
   ${_sdk}/pluginterfaces/base/conststringtable.cpp

@@ -28,6 +28,10 @@ FUnknown* Processor::createInstance(void* /*context*/)
 
 tresult PLUGIN_API Processor::initialize(FUnknown* context)
 {
+    // The base refuses a second call only when it already holds a host context; without this
+    // a second initialize(nullptr) would add a second pair of buses.
+    if (audioOutputs.size() != 0 || eventInputs.size() != 0)
+        return kResultFalse;
     const tresult result = AudioEffect::initialize(context);
     if (result != kResultOk)
         return result;

@@ -122,6 +122,20 @@ TEST(Processor, SecondInitializeWithContextIsRefusedUntilTerminate)
     component.terminate();
 }
 
+TEST(Processor, SecondInitializeWithoutContextAddsNoSecondBuses)
+{
+    ProcessorHost host(false);
+    IComponent& component = *host.component;
+    ASSERT_EQ(component.initialize(nullptr), kResultOk);
+    EXPECT_EQ(component.initialize(nullptr), kResultFalse);
+    EXPECT_EQ(component.getBusCount(kEvent, kInput), 1);
+    EXPECT_EQ(component.getBusCount(kAudio, kOutput), 1);
+    component.terminate();
+    EXPECT_EQ(component.initialize(nullptr), kResultOk);
+    EXPECT_EQ(component.getBusCount(kAudio, kOutput), 1);
+    component.terminate();
+}
+
 TEST(Processor, AcceptsOnlyNoInputAndOneStereoOutput)
 {
     SpeakerArrangement stereo[] = {SpeakerArr::kStereo};
