@@ -10,7 +10,7 @@ namespace quilm::jucehost
 namespace
 {
 
-// How long the plug-in gets to put up and draw its window, in milliseconds.
+// How long the plug-in gets to put up, draw, change or take down its window, in milliseconds.
 constexpr int kShowTimeoutMs = 3000;
 
 // The size of the template "view" in the bundle's fenk.uidesc, or an empty rectangle.
@@ -58,11 +58,6 @@ bool runUntil (const std::function<bool()>& done, int timeoutMs)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     }
     return true;
-}
-
-void runFor (int ms)
-{
-    runUntil ([] { return false; }, ms);
 }
 
 // An editor shown in a host window, closed in the right order when it goes.
@@ -180,14 +175,13 @@ void checkShownAndEmbedded (Check& check, Host& host)
         if (editor == nullptr)
             return;
 
-        runFor (300); // time to draw
-        const auto colours = distinctColours (x.pixels (shown.id));
-        check.expect (colours >= 3, when + "the plug-in's window shows " + juce::String ((int) colours) + " colours");
+        const bool drawn = runUntil ([&] { return distinctColours (x.pixels (shown.id)) >= 3; }, kShowTimeoutMs);
+        check.expect (drawn, when + "the plug-in's window shows " + juce::String ((int) distinctColours (x.pixels (shown.id)))
+                                 + " colours");
 
         editor.reset();
-        runFor (200);
-        check.expect (! x.isTopLevel (shown.id) && x.state (shown.id).id == 0,
-                      when + "the plug-in's window outlives the closed editor");
+        const bool gone = runUntil ([&] { return ! x.isTopLevel (shown.id) && x.state (shown.id).id == 0; }, kShowTimeoutMs);
+        check.expect (gone, when + "the plug-in's window outlives the closed editor");
     }
 }
 
@@ -207,11 +201,27 @@ void checkHeaderAnimates (Check& check, Host& host)
     if (editor == nullptr)
         return;
 
-    runFor (300);
-    const auto before = x.pixels (shown.id);
-    runFor (500);
-    const auto after = x.pixels (shown.id);
-    check.expect (! before.empty() && before != after, "the window's pixels did not change in half a second");
+    std::vector<std::uint32_t> last;
+    runUntil ([&]
+    {
+        last = x.pixels (shown.id);
+        return distinctColours (last) >= 3;
+    }, kShowTimeoutMs);
+
+    // A late first paint changes the pixels once; an animation keeps changing them.
+    for (int change = 1; change <= 3; ++change)
+    {
+        std::vector<std::uint32_t> now;
+        const bool changed = runUntil ([&]
+        {
+            now = x.pixels (shown.id);
+            return now != last;
+        }, kShowTimeoutMs);
+
+        if (! check.expect (changed, "the window's pixels stopped changing after " + juce::String (change - 1) + " changes"))
+            return;
+        last = std::move (now);
+    }
 }
 
 } // namespace
