@@ -22,9 +22,11 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/vst3sdk_iids.cpp CONTENT
 namespace Steinberg {
 DEF_CLASS_IID (IPlugView)
 DEF_CLASS_IID (IPlugFrame)
+#if SMTG_OS_LINUX
 DEF_CLASS_IID (Linux::IEventHandler)
 DEF_CLASS_IID (Linux::ITimerHandler)
 DEF_CLASS_IID (Linux::IRunLoop)
+#endif
 }
 ")
 add_library(vst3sdk STATIC

@@ -2,8 +2,10 @@
 // Parameters, MIDI mapping and component state are in controllerparameters.cpp.
 #include "controller.h"
 
+#if QUILM_WITH_EDITOR
 #include "brandheader.h"
 #include "vstgui/plugin-bindings/vst3editor.h"
+#endif
 
 #include <cstring>
 
@@ -19,11 +21,15 @@ Steinberg::IPlugView* PLUGIN_API Controller::createView(Steinberg::FIDString nam
 {
     if (name == nullptr || std::strcmp(name, Steinberg::Vst::ViewType::kEditor) != 0)
         return nullptr;
+#if QUILM_WITH_EDITOR
     try {
         return new VSTGUI::VST3Editor(this, "view", "fenk.uidesc"); // its one reference is the caller's
     } catch (...) { // no memory for the editor: no view, and no exception into the host
         return nullptr;
     }
+#else
+    return nullptr; // no editor layer on this platform yet
+#endif
 }
 
 VSTGUI::CView* Controller::createCustomView(VSTGUI::UTF8StringPtr name, const VSTGUI::UIAttributes&,
@@ -31,7 +37,11 @@ VSTGUI::CView* Controller::createCustomView(VSTGUI::UTF8StringPtr name, const VS
 {
     if (name == nullptr || std::strcmp(name, "QuilmHeader") != 0)
         return nullptr;
+#if QUILM_WITH_EDITOR
     return new BrandHeader;
+#else
+    return nullptr; // only an editor asks for it, and there is none here
+#endif
 }
 
 } // namespace quilm

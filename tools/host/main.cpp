@@ -1,7 +1,10 @@
 // quilm-host: loads a VST 3 bundle as a host does, lists its factory and classes and, with
-// --phrase, plays a short phrase through the instrument into a WAV file.
+// --phrase, plays a short phrase through the instrument into a WAV file. --state-in restores
+// a saved processor state (as a host opening a project does) before the phrase, --state-out
+// saves the processor's state after it.
 //
 //   quilm-host <bundle.vst3> [--phrase] [--out FILE] [--rate HZ] [--block SAMPLES]
+//              [--state-in FILE] [--state-out FILE]
 #include "bundle.h"
 #include "instance.h"
 #include "score.h"
@@ -12,8 +15,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,12 +31,15 @@ struct Options
     std::string bundle;
     bool phrase = false;
     std::string out = "phrase.wav";
+    std::string stateIn;  // empty: the instrument's defaults
+    std::string stateOut; // empty: not saved
     ProcessConfig config;
 };
 
 int usage()
 {
-    std::cerr << "usage: quilm-host <bundle.vst3> [--phrase] [--out FILE] [--rate HZ] [--block SAMPLES]\n";
+    std::cerr << "usage: quilm-host <bundle.vst3> [--phrase] [--out FILE] [--rate HZ] [--block SAMPLES]\n"
+                 "                  [--state-in FILE] [--state-out FILE]\n";
     return 2;
 }
 
@@ -48,6 +57,10 @@ bool parse(int argc, char** argv, Options& options)
             options.config.sampleRate = std::atof(argv[++i]);
         else if (arg == "--block" && hasValue)
             options.config.maxBlockSize = std::atoi(argv[++i]);
+        else if (arg == "--state-in" && hasValue)
+            options.stateIn = argv[++i];
+        else if (arg == "--state-out" && hasValue)
+            options.stateOut = argv[++i];
         else if (!arg.empty() && arg[0] != '-' && options.bundle.empty())
             options.bundle = arg;
         else
@@ -77,7 +90,48 @@ void listClasses(IPluginFactory& factory)
     }
 }
 
-int playPhrase(IPluginFactory& factory, const Options& options)
+bool readFile(const std::string& path, std::vector<char>& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool writeFile(const std::string& path, const std::vector<char>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+int playPhrase(Instance& instance, const Options& options)
+{
+    StereoAudio audio;
+    const Score score = demoPhrase(options.config.sampleRate);
+    if (render(instance, score, options.config.maxBlockSize, options.config.sampleRate, audio) != kResultOk)
+    {
+        std::cerr << "process failed\n";
+        return 1;
+    }
+    std::string error;
+    if (!writeWav(options.out, audio, error))
+    {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    float peak = 0.0f;
+    for (float sample : audio.left)
+        peak = std::max(peak, std::fabs(sample));
+    std::cout << "wrote " << options.out << ": " << audio.left.size() << " frames at " << audio.sampleRate
+              << " Hz, peak " << peak << "\n";
+    return 0;
+}
+
+// One instance: the saved state restored, the phrase played, the state saved, as asked.
+int runInstance(IPluginFactory& factory, const Options& options)
 {
     TUID processorCid {};
     if (!findClass(factory, kVstAudioEffectClass, processorCid))
@@ -92,30 +146,39 @@ int playPhrase(IPluginFactory& factory, const Options& options)
         std::cerr << error << "\n";
         return 1;
     }
+    if (!options.stateIn.empty())
+    {
+        std::vector<char> state;
+        if (!readFile(options.stateIn, state))
+        {
+            std::cerr << "cannot read " << options.stateIn << "\n";
+            return 1;
+        }
+        if (instance->setState(state) != kResultOk)
+        {
+            std::cerr << "the instrument refused the state in " << options.stateIn << "\n";
+            return 1;
+        }
+    }
     if (instance->start(options.config) != kResultOk)
     {
         std::cerr << "the processor refused the stereo output or the process setup\n";
         return 1;
     }
-    StereoAudio audio;
-    const Score score = demoPhrase(options.config.sampleRate);
-    if (render(*instance, score, options.config.maxBlockSize, options.config.sampleRate, audio) != kResultOk)
+    if (options.phrase)
     {
-        std::cerr << "process failed\n";
-        return 1;
+        if (const int status = playPhrase(*instance, options); status != 0)
+            return status;
     }
-    instance.reset();
-
-    if (!writeWav(options.out, audio, error))
+    if (!options.stateOut.empty())
     {
-        std::cerr << error << "\n";
-        return 1;
+        std::vector<char> state;
+        if (instance->getState(state) != kResultOk || !writeFile(options.stateOut, state))
+        {
+            std::cerr << "cannot save the state into " << options.stateOut << "\n";
+            return 1;
+        }
     }
-    float peak = 0.0f;
-    for (float sample : audio.left)
-        peak = std::max(peak, std::fabs(sample));
-    std::cout << "wrote " << options.out << ": " << audio.left.size() << " frames at " << audio.sampleRate
-              << " Hz, peak " << peak << "\n";
     return 0;
 }
 
@@ -143,8 +206,8 @@ int main(int argc, char** argv)
             return 1;
         }
         listClasses(*factory);
-        if (options.phrase)
-            status = playPhrase(*factory, options);
+        if (options.phrase || !options.stateIn.empty() || !options.stateOut.empty())
+            status = runInstance(*factory, options);
     }
     return status; // the bundle is left and unloaded after the factory's release
 }

@@ -1,15 +1,15 @@
 // The Linux module entry: what a VST 3 host calls right after dlopen (ModuleEntry, with the
-// handle dlopen gave it) and right before dlclose (ModuleExit). Nested pairs are counted:
-// the module initializers run when the count rises from 0 to 1, the terminators when it
-// falls back to 0.
-#include "public.sdk/source/main/moduleinit.h"
+// handle dlopen gave it) and right before dlclose (ModuleExit). Nested pairs are counted
+// (moduleentry.h): the module initializers run when the count rises from 0 to 1, the
+// terminators when it falls back to 0.
+#include "moduleentry.h"
+
 #include "public.sdk/source/main/platformmodule.h"
 #include "pluginterfaces/base/fplatform.h"
 
 #include <dlfcn.h>
 
 #include <cstdlib>
-#include <mutex>
 #include <string>
 
 extern "C" {
@@ -18,11 +18,6 @@ SMTG_EXPORT_SYMBOL bool ModuleExit();
 }
 
 namespace {
-
-// Serialises entry and exit so that no caller returns before the initializers or
-// terminators that its call started have finished.
-std::mutex entryMutex;
-int entryCount = 0; // ModuleEntry calls not yet matched by a ModuleExit, >= 0
 
 // Any object of this library: dladdr on its address names the library's own file.
 const char moduleAnchor = 0;
@@ -50,23 +45,11 @@ std::string moduleFolder()
 
 bool ModuleEntry(void* sharedLibraryHandle)
 {
-    std::lock_guard<std::mutex> lock(entryMutex);
-    if (++entryCount == 1)
-    {
-        Steinberg::setPlatformModule(sharedLibraryHandle, moduleFolder());
-        Steinberg::InitModule();
-    }
-    return true;
+    return Steinberg::enterCountedModule(
+        [sharedLibraryHandle] { Steinberg::setPlatformModule(sharedLibraryHandle, moduleFolder()); });
 }
 
 bool ModuleExit()
 {
-    std::lock_guard<std::mutex> lock(entryMutex);
-    // An exit without a matching entry is refused and leaves the count at 0, so that the
-    // next entry still runs the initializers.
-    if (entryCount == 0)
-        return false;
-    if (--entryCount == 0)
-        Steinberg::DeinitModule();
-    return true;
+    return Steinberg::leaveCountedModule();
 }
