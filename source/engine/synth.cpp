@@ -1,7 +1,10 @@
 #include "synth.h"
 
+#include "rounding.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace quilm {
 
@@ -31,6 +34,22 @@ double polyBlep(double u, double dt)
         return x * x + 2.0 * x + 1.0;
     }
     return 0.0;
+}
+
+enum Waveform { kPulse = 0, kTriangle = 1, kNoise = 2 };
+
+uint64_t bitsOf(double x)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+bool sameBits(double a, double b) { return bitsOf(a) == bitsOf(b); }
+
+double reduce(double value, double scale)
+{
+    return roundHalfAwayFromZero(value * scale) / scale;
 }
 
 } // namespace
@@ -109,63 +128,162 @@ void Synth::startRelease(Voice& voice) const
                         / ((0.01 + 0.99 * params[kParamRelease]) * sampleRate);
 }
 
-float Synth::renderSample()
+namespace {
+
+// One sample of every active voice, in index order, added to the mix; the waveform is a
+// template argument so that each loop carries only its own oscillator. Voices freed on
+// this sample add nothing and keep their phase and register.
+template <int kWaveform, typename Derived>
+double mixVoicesOf(Voice (&voices)[kNumVoices], const double (&pitchBend)[kNumChannels], const Derived& derived)
 {
-    // Derived afresh every sample so that a parameter point acts from the next sample on.
-    const long waveform = std::lround(2.0 * params[kParamWaveform]);
-    const double duty = kDutyTable[std::lround(3.0 * params[kParamPulseWidth])];
-    const long bitStep = std::lround(8.0 * params[kParamBitDepth]);
-    const double scale = static_cast<double>((1L << (bitStep + 3)) - 1);   // 2^(bits-1) - 1
-    const double attackStep = 1.0 / ((0.002 + 0.198 * params[kParamAttack]) * sampleRate);
+    // Local copies: the voices' stores can't be seen to alias them, so they stay in registers.
+    const double attackStep = derived.attackStep;
+    const double duty = derived.duty;
+    const double scale = derived.scale;
+    const double pulse[2] = {derived.pulse[0], derived.pulse[1]};
+    const double reducedPulse[2] = {derived.reducedPulse[0], derived.reducedPulse[1]};
+    const double reducedNoise[2] = {derived.reducedNoise[0], derived.reducedNoise[1]};
 
     double sum = 0.0;
+    // Unrolled: each voice's fields sit at fixed offsets, and a free voice costs one test.
+#pragma GCC unroll 8
     for (Voice& voice : voices) {
         if (!voice.active)
             continue;
 
+        double level;
         if (voice.releasing) {
-            voice.level = std::max(voice.level - voice.releaseStep, 0.0);
-            if (voice.level <= 0.0) {
+            level = std::max(voice.level - voice.releaseStep, 0.0);
+            voice.level = level;
+            if (level <= 0.0) {
                 voice.active = false;
                 continue;
             }
         } else {
-            voice.level = std::min(voice.level + attackStep, 1.0);
+            level = std::min(voice.level + attackStep, 1.0);
+            voice.level = level;
         }
 
         const double dt = std::min(pitchBend[voice.channel] * voice.increment, kMaxPhaseStep);
         const double t = voice.phase;
-        double value;
-        if (waveform == 0) {
-            const double p = t < duty ? 1.0 : -1.0;
-            double t2 = t - duty;
-            if (t2 < 0.0)
-                t2 += 1.0;
-            // -(2d - 1) removes the pulse's mean.
-            value = p - (2.0 * duty - 1.0) + polyBlep(t, dt) - polyBlep(t2, dt);
-        } else if (waveform == 1) {
-            value = 1.0 - 4.0 * std::fabs(t - 0.5);
+        const uint32_t lfsr = voice.lfsr;
+        double reduced;
+        if constexpr (kWaveform == kPulse) {
+            // t - d plus 1 when below 0 (t - d is never -0.0, so adding 0.0 changes nothing).
+            const double t2 = (t - duty) + static_cast<double>(t - duty < 0.0);
+            const int high = t < duty ? 1 : 0;
+            // Away from both edges both corrections are 0 and the value is one of two
+            // constants, reduced in advance. One branch for the four tests, taken only
+            // within dt of an edge.
+            const double farEnd = 1.0 - dt;
+            const bool nearEdge = (t < dt) | (t > farEnd) | (t2 < dt) | (t2 > farEnd);
+            if (nearEdge)
+                reduced = reduce(pulse[high] + polyBlep(t, dt) - polyBlep(t2, dt), scale);
+            else
+                reduced = reducedPulse[high];
+        } else if constexpr (kWaveform == kTriangle) {
+            reduced = reduce(1.0 - 4.0 * std::fabs(t - 0.5), scale);
         } else {
-            value = (voice.lfsr & 1u) ? 1.0 : -1.0;
+            reduced = reducedNoise[lfsr & 1u];
         }
+        sum = sum + reduced * level * voice.velocity;
 
-        const double reduced = std::round(value * scale) / scale;
-        sum = sum + reduced * voice.level * voice.velocity;
-
-        voice.phase = voice.phase + dt;
-        if (voice.phase >= 1.0)
-            voice.phase -= 1.0;
+        // Wraps by arithmetic rather than by branches, whose outcome follows the pitch and
+        // mispredicts: subtracting 0.0 leaves a value as it is.
+        const double phase = t + dt;
+        voice.phase = phase - static_cast<double>(phase >= 1.0);
 
         // The register runs under every waveform, so noise picks up where it is.
-        voice.noiseClock = voice.noiseClock + std::min(8.0 * dt, kMaxNoiseClockStep);
-        if (voice.noiseClock >= 1.0) {
-            voice.noiseClock -= 1.0;
-            voice.lfsr = (voice.lfsr >> 1) | (((voice.lfsr ^ (voice.lfsr >> 1)) & 1u) << 14);
-        }
+        const double clock = voice.noiseClock + std::min(8.0 * dt, kMaxNoiseClockStep);
+        const uint32_t shift = clock >= 1.0 ? 1u : 0u;
+        voice.noiseClock = clock - static_cast<double>(shift);
+        const uint32_t shifted = (lfsr >> 1) | (((lfsr ^ (lfsr >> 1)) & 1u) << 14);
+        voice.lfsr = shift != 0 ? shifted : lfsr;
     }
+    return sum;
+}
 
-    smoothedOutput = smoothedOutput + (params[kParamOutput] - smoothedOutput) * smoothCoeff;
-    return static_cast<float>(std::tanh(smoothedOutput * sum * 0.16));
+} // namespace
+
+inline const Synth::Derived& Synth::derive()
+{
+    static_assert(kParamOutput == kNumMainParameters - 1, "Output is the one parameter not derived from");
+    Derived& d = derived_;
+    // One branch for all six: any bit that differs is set in `changed`.
+    uint64_t changed = bitsOf(d.sampleRate) ^ bitsOf(sampleRate);
+#pragma GCC unroll 8
+    for (int i = 0; i < kNumMainParameters - 1; ++i)
+        changed |= bitsOf(d.source[i]) ^ bitsOf(params[i]);
+    if (changed == 0)
+        return d;
+
+    for (int i = 0; i < kNumMainParameters - 1; ++i)
+        d.source[i] = params[i];
+    d.sampleRate = sampleRate;
+
+    // Stepped values round halves away from zero: a product exactly on a half takes the
+    // upper step.
+    d.waveform = static_cast<int>(std::lround(2.0 * params[kParamWaveform]));
+    d.duty = kDutyTable[std::lround(3.0 * params[kParamPulseWidth])];
+    const long bitStep = std::lround(8.0 * params[kParamBitDepth]);     // bits = 4 + bitStep
+    d.scale = static_cast<double>((1L << (bitStep + 3)) - 1);            // 2^(bits-1) - 1
+    d.attackStep = 1.0 / ((0.002 + 0.198 * params[kParamAttack]) * sampleRate);
+
+    // -(2d - 1) removes the pulse's mean.
+    d.pulse[1] = 1.0 - (2.0 * d.duty - 1.0);
+    d.pulse[0] = -1.0 - (2.0 * d.duty - 1.0);
+    for (int i = 0; i < 2; ++i) {
+        d.reducedPulse[i] = reduce(d.pulse[i], d.scale);
+        d.reducedNoise[i] = reduce(i == 1 ? 1.0 : -1.0, d.scale);
+    }
+    return d;
+}
+
+// One-pole smoother toward the Output value with the 5 ms time constant of smoothCoeff.
+inline void Synth::smoothOutput()
+{
+    const double target = params[kParamOutput];
+    const uint64_t moved = (bitsOf(smoothedOutput) ^ bitsOf(rest_.value)) | (bitsOf(target) ^ bitsOf(rest_.target))
+                           | (bitsOf(smoothCoeff) ^ bitsOf(rest_.coeff));
+    if (moved == 0)
+        return;
+    const double next = smoothedOutput + (target - smoothedOutput) * smoothCoeff;
+    if (sameBits(next, smoothedOutput))
+        rest_ = {next, target, smoothCoeff};
+    smoothedOutput = next;
+}
+
+// The voices' share of one sample, kept out of line so that a sample without voices
+// runs through renderSample without the loop's register set-up.
+[[gnu::noinline]] double Synth::mixVoices()
+{
+    const Derived& d = derive();
+    switch (d.waveform) {
+    case kPulse:
+        return mixVoicesOf<kPulse>(voices, pitchBend, d);
+    case kTriangle:
+        return mixVoicesOf<kTriangle>(voices, pitchBend, d);
+    default:
+        return mixVoicesOf<kNoise>(voices, pitchBend, d);
+    }
+}
+
+float Synth::renderSample()
+{
+    // The eight flags at once; while no voice sounds, nothing is derived and no voice visited.
+    bool anyActive = false;
+#pragma GCC unroll 8
+    for (const Voice& voice : voices)
+        anyActive |= voice.active;
+    // With no voice active the mix is exactly +0.0, as the loop would leave it.
+    const double sum = anyActive ? mixVoices() : 0.0;
+
+    smoothOutput();
+    const double x = smoothedOutput * sum * 0.16;
+    // tanh(+-0) is +-0 exactly: silence costs no tanh and stays exactly 0.
+    if (x == 0.0)
+        return static_cast<float>(x);
+    return static_cast<float>(std::tanh(x));
 }
 
 void Synth::reset()

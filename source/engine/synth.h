@@ -7,6 +7,7 @@
 #include "voice.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace quilm {
 
@@ -42,7 +43,43 @@ struct Synth
     void reset();
 
 private:
+    // Per-sample values derived from params and sampleRate, kept from one sample to the
+    // next and derived again whenever one of the values they come from has changed. The
+    // processor writes params and sampleRate directly, so every sample compares them (by
+    // their bits) with the copies below; a change acts from that very sample on.
+    struct Derived
+    {
+        double source[kNumMainParameters - 1] = {};   // params 0 to 4 (all but Output, the last)
+        double sampleRate = 0.0;            // 0: nothing derived yet (the rate is always > 0)
+        int waveform = 0;                   // 0 pulse, 1 triangle, 2 noise
+        double duty = 0.0;                  // pulse duty, 0.125 to 0.75
+        double pulse[2] = {};               // pulse value before band-limiting, [t < duty]:
+                                            // -1 - (2 duty - 1) and 1 - (2 duty - 1)
+        double reducedPulse[2] = {};        // those two values after bit reduction
+        double reducedNoise[2] = {};        // -1 and +1 after bit reduction, [register bit 0]
+        double scale = 0.0;                 // quantization scale 2^(bits - 1) - 1
+        double attackStep = 0.0;            // level gained per sample in the attack
+    };
+
+    // The output smoother's resting point: an update of `value` toward `target` with
+    // `coeff` gives `value` again, so while the three stay as they are the update is
+    // skipped. This also keeps a smoother resting on a denormal value (Output 0 for a long
+    // time) from costing denormal arithmetic on every sample.
+    struct SmootherRest
+    {
+        // A NaN never matches a smoothed value, so nothing is taken as resting at first.
+        double value = std::numeric_limits<double>::quiet_NaN();
+        double target = 0.0;
+        double coeff = 0.0;
+    };
+
     void startRelease(Voice& voice) const;
+    const Derived& derive();
+    double mixVoices();
+    void smoothOutput();
+
+    Derived derived_;
+    SmootherRest rest_;
 };
 
 } // namespace quilm

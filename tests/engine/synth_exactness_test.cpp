@@ -27,6 +27,15 @@ uint32_t bitsOf(float x)
     return bits;
 }
 
+// Doubles compare by their bits: -0.0 is not +0.0 here.
+bool differ(double a, double b)
+{
+    uint64_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x != y;
+}
+
 ::testing::AssertionResult sameState(const Synth& synth, const ReferenceSynth& ref)
 {
     auto fail = [](int voice, const char* field) {
@@ -42,16 +51,16 @@ uint32_t bitsOf(float x)
         if (a.noteId != b.noteId) return fail(i, "noteId");
         if (a.serial != b.serial) return fail(i, "serial");
         if (a.lfsr != b.lfsr) return fail(i, "lfsr");
-        if (a.phase != b.phase) return fail(i, "phase");
-        if (a.noiseClock != b.noiseClock) return fail(i, "noiseClock");
-        if (a.increment != b.increment) return fail(i, "increment");
-        if (a.level != b.level) return fail(i, "level");
-        if (a.releaseStep != b.releaseStep) return fail(i, "releaseStep");
-        if (a.velocity != b.velocity) return fail(i, "velocity");
+        if (differ(a.phase, b.phase)) return fail(i, "phase");
+        if (differ(a.noiseClock, b.noiseClock)) return fail(i, "noiseClock");
+        if (differ(a.increment, b.increment)) return fail(i, "increment");
+        if (differ(a.level, b.level)) return fail(i, "level");
+        if (differ(a.releaseStep, b.releaseStep)) return fail(i, "releaseStep");
+        if (differ(a.velocity, b.velocity)) return fail(i, "velocity");
     }
     if (synth.noteCounter != ref.noteCounter)
         return ::testing::AssertionFailure() << "noteCounter differs";
-    if (synth.smoothedOutput != ref.smoothedOutput)
+    if (differ(synth.smoothedOutput, ref.smoothedOutput))
         return ::testing::AssertionFailure() << "smoothedOutput differs";
     return ::testing::AssertionSuccess();
 }
@@ -69,6 +78,7 @@ struct Segment
     double bendSpread;       // bends drawn from 0.5 +- this (normalized), 0.5 = the full range
     double channelOffChance; // per sample, each of all notes off and all sound off
     double resetChance;      // per sample
+    double heldOutput;       // -1: Output changes like the rest; else Output stays at this value
 };
 
 // Drives the engine and the reference with the same random script.
@@ -93,12 +103,19 @@ public:
         ref.reset();
     }
 
+    void holdOutput(double value)
+    {
+        synth.params[quilm::kParamOutput] = value;
+        ref.output = value;
+    }
+
     // One sample's worth of script: a parameter change, maybe events, then the sample.
     ::testing::AssertionResult step(const Segment& seg, long sampleIndex)
     {
-        changeParameter();
+        const bool output = seg.heldOutput < 0.0;
+        changeParameter(output);
         if (chance(0.3))
-            changeParameter();   // sometimes two on one sample
+            changeParameter(output);   // sometimes two on one sample
         if (chance(seg.bendChance))
             bend(seg);
         if (chance(seg.noteOnChance))
@@ -118,6 +135,7 @@ public:
         if (chance(seg.resetChance))
             reset();
 
+        sawDenormalOutputLevel = sawDenormalOutputLevel || std::fpclassify(ref.smoothedOutput) == FP_SUBNORMAL;
         const float got = synth.renderSample();
         const float want = ref.renderSample();
         if (bitsOf(got) != bitsOf(want))
@@ -137,6 +155,7 @@ public:
     long sounding = 0;   // samples rendered with at least one active voice
     long stolen = 0;     // note-ons that found every voice active
     long capped = 0;     // samples on which some voice's bent step reached the cap
+    bool sawDenormalOutputLevel = false;
 
 private:
     double uniform() { return static_cast<double>(random() >> 11) * 0x1.0p-53; }
@@ -169,9 +188,9 @@ private:
         }
     }
 
-    void changeParameter()
+    void changeParameter(bool output)
     {
-        const int id = pick(quilm::kNumMainParameters);
+        const int id = pick(output ? quilm::kNumMainParameters : quilm::kNumMainParameters - 1);
         const double v = value(synth.params[id]);
         synth.params[id] = v;
         double* refParams[] = {&ref.waveform, &ref.pulseWidth, &ref.attack, &ref.release, &ref.bitDepth, &ref.output};
@@ -239,15 +258,19 @@ TEST(SynthExactness, LongVariedPassageMatchesTheReferenceBitForBit)
 {
     const Segment segments[] = {
         // As constructed: 44.1 kHz and the plain smoothing coefficient 0.0045.
-        {"as constructed", 0.0, 150000, 36, 96, 0.01, 0.01, 0.02, 0.5, 0.0002, 0.0},
+        {"as constructed", 0.0, 150000, 36, 96, 0.01, 0.01, 0.02, 0.5, 0.0002, 0.0, -1.0},
         // High notes bent far up at a low rate: the phase step and noise clock hit their caps.
-        {"22.05 kHz high", 22050.0, 300000, 90, 127, 0.01, 0.008, 0.05, 0.5, 0.0003, 0.00002},
+        {"22.05 kHz high", 22050.0, 300000, 90, 127, 0.01, 0.008, 0.05, 0.5, 0.0003, 0.00002, -1.0},
         // Dense playing: more notes than voices, stealing and many short releases.
-        {"48 kHz dense", 48000.0, 500000, 24, 108, 0.08, 0.06, 0.02, 0.2, 0.001, 0.00001},
+        {"48 kHz dense", 48000.0, 500000, 24, 108, 0.08, 0.06, 0.02, 0.2, 0.001, 0.00001, -1.0},
+        // Output left alone: the smoother comes to rest while everything else moves.
+        {"48 kHz Output held", 48000.0, 100000, 24, 108, 0.02, 0.02, 0.02, 0.5, 0.0005, 0.0, 0.8},
+        // Output 0 for long: the smoothed level decays through the denormal range to rest.
+        {"44.1 kHz Output 0", 44100.0, 200000, 36, 96, 0.02, 0.02, 0.02, 0.5, 0.0002, 0.0, 0.0},   // no resets
         // Low notes, long releases, small bends.
-        {"96 kHz slow", 96000.0, 300000, 0, 60, 0.003, 0.002, 0.01, 0.05, 0.0001, 0.00001},
+        {"96 kHz slow", 96000.0, 300000, 0, 60, 0.003, 0.002, 0.01, 0.05, 0.0001, 0.00001, -1.0},
         // Everything at once again at 44.1 kHz after a set-up.
-        {"44.1 kHz mixed", 44100.0, 400000, 0, 127, 0.03, 0.025, 0.05, 0.5, 0.0005, 0.00002},
+        {"44.1 kHz mixed", 44100.0, 400000, 0, 127, 0.03, 0.025, 0.05, 0.5, 0.0005, 0.00002, -1.0},
     };
 
     Passage passage(0x5EED0F5A3ULL);
@@ -255,6 +278,9 @@ TEST(SynthExactness, LongVariedPassageMatchesTheReferenceBitForBit)
     for (const Segment& seg : segments) {
         if (seg.sampleRate > 0.0)
             passage.setUp(seg.sampleRate);
+        // After the set-up's reset, so that the smoothed level has a way to go.
+        if (seg.heldOutput >= 0.0)
+            passage.holdOutput(seg.heldOutput);
         for (int i = 0; i < seg.samples; ++i, ++index) {
             ASSERT_TRUE(passage.step(seg, index));
             bool anyActive = false;
@@ -270,6 +296,7 @@ TEST(SynthExactness, LongVariedPassageMatchesTheReferenceBitForBit)
     }
 
     // The passage really went where it was meant to go.
+    EXPECT_TRUE(passage.sawDenormalOutputLevel);
     EXPECT_GT(passage.sounding, index / 2);
     EXPECT_GT(passage.stolen, 1000);
     EXPECT_GT(passage.capped, 10000);

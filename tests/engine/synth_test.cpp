@@ -348,16 +348,26 @@ TEST(SynthEnvelope, ShortestAttackReachesFullLevelOnThe89thSample)
     EXPECT_EQ(synth.voices[0].level, 1.0);     // held at 1, no decay
 }
 
-TEST(SynthEnvelope, AttackChangeActsFromTheNextSample)
+// The attack step follows Attack and the sample rate as they are on each sample.
+TEST(SynthEnvelope, AttackStepFollowsAttackAndRateFromTheNextSample)
 {
-    Synth synth;
-    synth.params[quilm::kParamAttack] = 0.0;
-    synth.noteOn(60, 1.0f, -1, 0);
-    render(synth, 10);
-    const double level = synth.voices[0].level;
-    synth.params[quilm::kParamAttack] = 1.0;   // 200 ms = 8820 samples
-    render(synth, 1);
-    EXPECT_EQ(synth.voices[0].level, level + 1.0 / ((0.002 + 0.198 * 1.0) * 44100.0));
+    const struct { const char* what; double attack, rate; } cases[] = {
+        {"Attack to 1", 1.0, 44100.0},      // 200 ms
+        {"rate to 22050", 0.0, 22050.0},    // the processor writes the rate directly
+        {"both", 0.5, 96000.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Synth synth;
+        synth.params[quilm::kParamAttack] = 0.0;
+        synth.noteOn(60, 1.0f, -1, 0);
+        render(synth, 10);
+        const double level = synth.voices[0].level;
+        synth.params[quilm::kParamAttack] = c.attack;
+        synth.sampleRate = c.rate;
+        render(synth, 1);
+        EXPECT_EQ(synth.voices[0].level, level + 1.0 / ((0.002 + 0.198 * c.attack) * c.rate));
+    }
 }
 
 TEST(SynthEnvelope, ShortestReleaseFreesTheVoiceAfter441Samples)
