@@ -76,6 +76,24 @@ void playOneNote (Check& check, Host& host, const PlaybackCase& c)
                       + juce::String (releaseSamples));
 }
 
+// Hosts move a running instance to another sample rate: release, then prepare anew.
+void changeSampleRate (Check& check, Host& host)
+{
+    auto instance = host.createInstance (check, 44100.0);
+    if (instance == nullptr)
+        return;
+
+    for (double rate : { 44100.0, 48000.0, 44100.0 })
+    {
+        Player player (*instance, rate, false);
+        const int length = player.seconds (0.3);
+        const auto audio = player.render (length, { { 0, juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100) } });
+        const double measured = estimateFrequency (audio.left, length / 4, length, rate);
+        check.expect (std::abs (measured / 440.0 - 1.0) < 0.002,
+                      "at " + juce::String ((int) rate) + " Hz note 69 sounds at " + juce::String (measured, 2) + " Hz");
+    }
+}
+
 } // namespace
 
 void checkPlayback (Report& report, Host& host)
@@ -94,6 +112,9 @@ void checkPlayback (Report& report, Host& host)
                         + "-bit: finite, on both channels, at its pitch, silent within the release time";
         report.run (name, { "bundle", "controller" }, [&] (Check& check) { playOneNote (check, host, c); });
     }
+
+    report.run ("one instance moved from 44100 to 48000 Hz and back plays at the right pitch", { "bundle", "controller" },
+                [&] (Check& check) { changeSampleRate (check, host); });
 }
 
 } // namespace quilm::jucehost
