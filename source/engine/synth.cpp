@@ -52,6 +52,12 @@ double reduce(double value, double scale)
     return roundHalfAwayFromZero(value * scale) / scale;
 }
 
+// std::lround without the library call: the same value for the stepped products (0 to 8).
+long roundToLong(double x)
+{
+    return static_cast<long>(roundHalfAwayFromZero(x));
+}
+
 } // namespace
 
 void Synth::noteOn(int32_t pitch, float velocity, int32_t noteId, int32_t channel)
@@ -207,34 +213,31 @@ double mixVoicesOf(Voice (&voices)[kNumVoices], const double (&pitchBend)[kNumCh
 
 inline const Synth::Derived& Synth::derive()
 {
-    static_assert(kParamOutput == kNumMainParameters - 1, "Output is the one parameter not derived from");
     Derived& d = derived_;
-    // One branch for all six: any bit that differs is set in `changed`.
-    uint64_t changed = bitsOf(d.sampleRate) ^ bitsOf(sampleRate);
-#pragma GCC unroll 8
-    for (int i = 0; i < kNumMainParameters - 1; ++i)
-        changed |= bitsOf(d.source[i]) ^ bitsOf(params[i]);
-    if (changed == 0)
-        return d;
-
-    for (int i = 0; i < kNumMainParameters - 1; ++i)
-        d.source[i] = params[i];
-    d.sampleRate = sampleRate;
-
     // Stepped values round halves away from zero: a product exactly on a half takes the
     // upper step.
-    d.waveform = static_cast<int>(std::lround(2.0 * params[kParamWaveform]));
-    d.duty = kDutyTable[std::lround(3.0 * params[kParamPulseWidth])];
-    const long bitStep = std::lround(8.0 * params[kParamBitDepth]);     // bits = 4 + bitStep
-    d.scale = static_cast<double>((1L << (bitStep + 3)) - 1);            // 2^(bits-1) - 1
-    d.attackStep = 1.0 / ((0.002 + 0.198 * params[kParamAttack]) * sampleRate);
-
-    // -(2d - 1) removes the pulse's mean.
-    d.pulse[1] = 1.0 - (2.0 * d.duty - 1.0);
-    d.pulse[0] = -1.0 - (2.0 * d.duty - 1.0);
-    for (int i = 0; i < 2; ++i) {
-        d.reducedPulse[i] = reduce(d.pulse[i], d.scale);
-        d.reducedNoise[i] = reduce(i == 1 ? 1.0 : -1.0, d.scale);
+    if (!sameBits(d.waveformSource, params[kParamWaveform])) {
+        d.waveformSource = params[kParamWaveform];
+        d.waveform = static_cast<int>(roundToLong(2.0 * params[kParamWaveform]));
+    }
+    if (!sameBits(d.pulseWidthSource, params[kParamPulseWidth]) || !sameBits(d.bitDepthSource, params[kParamBitDepth])) {
+        d.pulseWidthSource = params[kParamPulseWidth];
+        d.bitDepthSource = params[kParamBitDepth];
+        d.duty = kDutyTable[roundToLong(3.0 * params[kParamPulseWidth])];
+        const long bitStep = roundToLong(8.0 * params[kParamBitDepth]);     // bits = 4 + bitStep
+        d.scale = static_cast<double>((1L << (bitStep + 3)) - 1);            // 2^(bits-1) - 1
+        // -(2d - 1) removes the pulse's mean.
+        d.pulse[1] = 1.0 - (2.0 * d.duty - 1.0);
+        d.pulse[0] = -1.0 - (2.0 * d.duty - 1.0);
+        for (int i = 0; i < 2; ++i) {
+            d.reducedPulse[i] = reduce(d.pulse[i], d.scale);
+            d.reducedNoise[i] = reduce(i == 1 ? 1.0 : -1.0, d.scale);
+        }
+    }
+    if (!sameBits(d.attackSource, params[kParamAttack]) || !sameBits(d.sampleRateSource, sampleRate)) {
+        d.attackSource = params[kParamAttack];
+        d.sampleRateSource = sampleRate;
+        d.attackStep = 1.0 / ((0.002 + 0.198 * params[kParamAttack]) * sampleRate);
     }
     return d;
 }

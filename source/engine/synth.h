@@ -46,18 +46,26 @@ private:
     // Per-sample values derived from params and sampleRate, kept from one sample to the
     // next and derived again whenever one of the values they come from has changed. The
     // processor writes params and sampleRate directly, so every sample compares them (by
-    // their bits) with the copies below; a change acts from that very sample on.
+    // their bits) with the copies below; a change acts from that very sample on. Three
+    // groups, so that automating one parameter re-derives only what depends on it.
     struct Derived
     {
-        double source[kNumMainParameters - 1] = {};   // params 0 to 4 (all but Output, the last)
-        double sampleRate = 0.0;            // 0: nothing derived yet (the rate is always > 0)
+        static constexpr double kNone = std::numeric_limits<double>::quiet_NaN();   // matches nothing
+
+        double waveformSource = kNone;      // Waveform these were derived from
         int waveform = 0;                   // 0 pulse, 1 triangle, 2 noise
+
+        double pulseWidthSource = kNone;    // Pulse Width and Bit Depth these were derived from
+        double bitDepthSource = kNone;
         double duty = 0.0;                  // pulse duty, 0.125 to 0.75
         double pulse[2] = {};               // pulse value before band-limiting, [t < duty]:
                                             // -1 - (2 duty - 1) and 1 - (2 duty - 1)
         double reducedPulse[2] = {};        // those two values after bit reduction
         double reducedNoise[2] = {};        // -1 and +1 after bit reduction, [register bit 0]
         double scale = 0.0;                 // quantization scale 2^(bits - 1) - 1
+
+        double attackSource = kNone;        // Attack and sample rate this was derived from
+        double sampleRateSource = kNone;
         double attackStep = 0.0;            // level gained per sample in the attack
     };
 
