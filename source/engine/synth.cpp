@@ -204,7 +204,7 @@ double mixVoicesOf(Voice (&voices)[kNumVoices], const double (&pitchBend)[kNumCh
         const uint32_t shift = clock >= 1.0 ? 1u : 0u;
         voice.noiseClock = clock - static_cast<double>(shift);
         const uint32_t shifted = (lfsr >> 1) | (((lfsr ^ (lfsr >> 1)) & 1u) << 14);
-        voice.lfsr = shift != 0 ? shifted : lfsr;
+        voice.lfsr = lfsr ^ ((lfsr ^ shifted) & (0u - shift));   // shifted where shift is 1
     }
     return sum;
 }
