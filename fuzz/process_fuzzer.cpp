@@ -9,6 +9,7 @@
 // - a rendered block holds finite samples in [-1, 1], equal on both channels, and silence
 //   flags that say exactly whether every sample was zero;
 // - nothing was allocated inside process();
+// - each stored value is its value before or one that a point of the block could set;
 // - the stored state is still a valid record.
 // Every call also goes to a twin processor that renders the other sample size: the 32-bit
 // and 64-bit forms must write the same values.
@@ -291,6 +292,38 @@ struct Inputs
     quilm::test::EventList events;
 };
 
+// Values each main parameter may hold after a block that was not refused: its value before,
+// or the clamped value of a point the block could reach. A queue takes part when it is one
+// of the first 54 whose point 0 can be fetched; its points count up to the first refused
+// one or the first that lies beyond the block (a later point is never due before it).
+std::vector<double> reachableValues(const BlockPlan& plan, int id, double before)
+{
+    std::vector<double> values{before};
+    const int32 lastSample = plan.numSamples > 0 ? plan.numSamples - 1 : 0;
+    int accepted = 0;
+    for (const QueuePlan& queue : plan.queues) {
+        if (accepted == quilm::kMaxParameterQueues)
+            break;
+        if (queue.null || queue.points.empty() || queue.refuseFrom == 0)
+            continue;
+        ++accepted;
+        const size_t limit = queue.refuseFrom < 0 ? queue.points.size() : static_cast<size_t>(queue.refuseFrom);
+        for (size_t k = 0; k < limit && queue.points[k].offset <= lastSample; ++k) {
+            const double v = queue.points[k].value;
+            if (queue.id == static_cast<ParamID>(id) && std::isfinite(v))
+                values.push_back(v > 1.0 ? 1.0 : v < 0.0 ? 0.0 : v);
+        }
+    }
+    return values;
+}
+
+double storedValue(const Bytes& state, int id)
+{
+    double value;
+    std::memcpy(&value, state.data() + 8 + 8 * id, 8);
+    return value;
+}
+
 // A processor, its last rendered samples (as doubles) and the result of its last call.
 struct Run
 {
@@ -326,6 +359,17 @@ void processBlock(Run& run, const BlockPlan& plan, int32 sampleSize)
     sized.sampleSize = sampleSize;
     FUZZ_CHECK(run.result == expectedResult(sized));
     run.rendered.clear();
+
+    if (run.result == kResultOk && plan.hasChanges) {
+        const Bytes stateAfter = quilm::fuzz::stateOf(*run.processor);
+        for (int id = 0; id < quilm::kNumMainParameters; ++id) {
+            const double now = storedValue(stateAfter, id);
+            bool reachable = false;
+            for (double value : reachableValues(plan, id, storedValue(stateBefore, id)))
+                reachable = reachable || std::memcmp(&value, &now, sizeof now) == 0;   // -0.0 kept as sent
+            FUZZ_CHECK(reachable);
+        }
+    }
 
     const bool rendering = run.result == kResultOk && plan.numSamples > 0
                            && (plan.layout == Layout::Normal || plan.layout == Layout::TwoBuses);
