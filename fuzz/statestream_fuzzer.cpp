@@ -2,7 +2,8 @@
 // its readers: the shared reading rule, Processor::setState and Controller::setComponentState.
 // Each must accept exactly the well-formed records. An accepted record round-trips through
 // Processor::getState bit for bit and resets the engine; a refused one changes nothing: not
-// the stored values, not the sounding voices, not a single controller parameter.
+// the stored values, not the sounding voices, not a single controller parameter. The state
+// is also written into a stream that takes only part of it.
 #include "fuzzhost.h"
 
 #include "hostevents.h"
@@ -14,6 +15,7 @@
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -117,6 +119,15 @@ void checkProcessor(const Bytes& input, bool valid)
         const std::vector<float> expected = render(*twin);
         FUZZ_CHECK(std::memcmp(samples.data(), expected.data(), samples.size() * sizeof(float)) == 0);
     }
+
+    // A stream that takes fewer bytes than the record (a full disk): the writer fails and
+    // leaves in it exactly what went in before the short write.
+    const Bytes full = quilm::fuzz::stateOf(*processor);
+    ByteStream limited;
+    limited.writeLimit = input.empty() ? 0 : input.back() % (quilm::kStateSize + 8);
+    const size_t kept = std::min<size_t>(static_cast<size_t>(limited.writeLimit), full.size());
+    FUZZ_CHECK(processor->getState(&limited) == (kept == full.size() ? kResultOk : kResultFalse));
+    FUZZ_CHECK(limited.bytes == Bytes(full.begin(), full.begin() + static_cast<long>(kept)));
 }
 
 void checkController(const Bytes& input, bool valid)
