@@ -64,12 +64,9 @@ std::string moduleFolder(HINSTANCE instance)
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/)
 {
+    // Thread notifications stay on: the statically linked runtime may keep per-thread data.
     if (reason == DLL_PROCESS_ATTACH)
-    {
-        // No thread notifications: the module has no per-thread state.
-        DisableThreadLibraryCalls(instance);
         Steinberg::setPlatformModule(instance, moduleFolder(instance));
-    }
     return TRUE;
 }
 
