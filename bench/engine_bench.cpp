@@ -14,7 +14,7 @@ void setCounters(benchmark::State& state, int64_t frames)
     using benchmark::Counter;
     // Seconds per frame, shown with its SI prefix (n for nanoseconds).
     state.counters["time/frame"] = Counter(static_cast<double>(frames), Counter::kIsRate | Counter::kInvert);
-    state.counters["x realtime"] = Counter(static_cast<double>(frames) / quilm::bench::kRate, Counter::kIsRate);
+    state.counters["realtime"] = Counter(static_cast<double>(frames) / quilm::bench::kRate, Counter::kIsRate);
 }
 
 void RenderSample(benchmark::State& state)

@@ -22,7 +22,7 @@ void Process(benchmark::State& state)
     using benchmark::Counter;
     const double frames = static_cast<double>(state.iterations()) * blockSize;
     state.counters["time/frame"] = Counter(frames, Counter::kIsRate | Counter::kInvert);
-    state.counters["x realtime"] = Counter(frames / quilm::bench::kRate, Counter::kIsRate);
+    state.counters["realtime"] = Counter(frames / quilm::bench::kRate, Counter::kIsRate);
 }
 
 void arguments(benchmark::internal::Benchmark* b)
