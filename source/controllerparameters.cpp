@@ -53,6 +53,24 @@ const RangeDeclaration kRangeParameters[] = {
     {STR16("Output"), kParamOutput, STR16("%"), 0.0, 100.0, 65.0, 0, 1},
 };
 
+// True when the text up to its terminator is well-formed UTF-16: every high surrogate is
+// followed by a low one, and no low surrogate stands alone.
+bool isWellFormedUtf16(const TChar* text)
+{
+    for (; *text != 0; ++text) {
+        const auto unit = static_cast<uint16>(*text);
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            const auto next = static_cast<uint16>(text[1]);
+            if (next < 0xDC00 || next > 0xDFFF)
+                return false;
+            ++text;
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 tresult PLUGIN_API Controller::initialize(FUnknown* context)
@@ -119,6 +137,22 @@ tresult PLUGIN_API Controller::getParamStringByValue(ParamID id, ParamValue valu
         return kResultFalse;
     valueNormalized = std::fmin(1.0, std::fmax(0.0, valueNormalized));
     return EditControllerEx1::getParamStringByValue(id, valueNormalized, string);
+}
+
+tresult PLUGIN_API Controller::getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized)
+{
+    // The SDK converts the text to UTF-8 before reading a number from it, and that conversion
+    // throws on an unpaired surrogate: no exception may leave through a host's call, so such
+    // text is refused first. Its readers also hand back what they read unchecked (a whole
+    // number beyond Bit Depth's 4 to 12, any number for a hidden parameter, "nan"): a NaN is
+    // refused, anything else held to the normalized range.
+    if (string == nullptr || !isWellFormedUtf16(string))
+        return kResultFalse;
+    ParamValue value = 0.0;
+    if (EditControllerEx1::getParamValueByString(id, string, value) != kResultOk || std::isnan(value))
+        return kResultFalse;
+    valueNormalized = std::fmin(1.0, std::fmax(0.0, value));
+    return kResultOk;
 }
 
 tresult PLUGIN_API Controller::getMidiControllerAssignment(int32 busIndex, int16 channel,
