@@ -179,10 +179,10 @@ double mixVoicesOf(Voice (&voices)[kNumVoices], const double (&pitchBend)[kNumCh
             const double t2 = (t - duty) + static_cast<double>(t - duty < 0.0);
             const int high = t < duty ? 1 : 0;
             // Away from both edges both corrections are 0 and the value is one of two
-            // constants, reduced in advance. One branch for the four tests, taken only
-            // within dt of an edge.
+            // constants, reduced in advance. One branch for the four tests (u < dt or
+            // u > 1 - dt, for u = t and t2), taken only within dt of an edge.
             const double farEnd = 1.0 - dt;
-            const bool nearEdge = (t < dt) | (t > farEnd) | (t2 < dt) | (t2 > farEnd);
+            const bool nearEdge = (std::min(t, t2) < dt) | (std::max(t, t2) > farEnd);
             if (nearEdge)
                 reduced = reduce(pulse[high] + polyBlep(t, dt) - polyBlep(t2, dt), scale);
             else
