@@ -5,6 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 constexpr int kFramesPerIteration = 256;
@@ -21,12 +24,14 @@ void RenderSample(benchmark::State& state)
 {
     const int waveform = static_cast<int>(state.range(0));
     const int voices = static_cast<int>(state.range(1));
-    quilm::Synth synth;
-    quilm::bench::setUpEngine(synth, waveform, voices);
-    float out[kFramesPerIteration];
+    // On the heap, as inside the processor: on the stack, next to the output buffer, the
+    // timings came out up to half as high again, varying with the buffer's offset.
+    auto synth = std::make_unique<quilm::Synth>();
+    quilm::bench::setUpEngine(*synth, waveform, voices);
+    std::vector<float> out(kFramesPerIteration);
     for (auto _ : state) {
-        quilm::bench::renderFrames(synth, out, kFramesPerIteration);
-        benchmark::DoNotOptimize(out);
+        quilm::bench::renderFrames(*synth, out.data(), kFramesPerIteration);
+        benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
     setCounters(state, state.iterations() * kFramesPerIteration);
