@@ -47,6 +47,7 @@ uint64_t bitsOf(double x)
 
 bool sameBits(double a, double b) { return bitsOf(a) == bitsOf(b); }
 
+// Bit reduction: the nearest multiple of 1/scale, halves away from zero.
 double reduce(double value, double scale)
 {
     return roundHalfAwayFromZero(value * scale) / scale;
