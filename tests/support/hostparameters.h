@@ -18,7 +18,7 @@ struct ParamPoint
     Steinberg::Vst::ParamValue value;      // normalized value as sent (not clamped)
 };
 
-class ParamValueQueue : public HostObject<Steinberg::Vst::IParamValueQueue>
+class ParamValueQueue final : public HostObject<Steinberg::Vst::IParamValueQueue>
 {
 public:
     explicit ParamValueQueue(Steinberg::Vst::ParamID id, std::vector<ParamPoint> points = {})
