@@ -137,77 +137,129 @@ void Synth::startRelease(Voice& voice) const
 
 namespace {
 
-// One sample of every active voice, in index order, added to the mix; the waveform is a
-// template argument so that each loop carries only its own oscillator. Voices freed on
-// this sample add nothing and keep their phase and register.
-template <int kWaveform, typename Derived>
-double mixVoicesOf(Voice (&voices)[kNumVoices], const double (&pitchBend)[kNumChannels], const Derived& derived)
+// Where a voice's envelope stands for a whole run: rising in its attack (or holding at 1),
+// at 1 for good, or falling in its release. Nothing outside the voice moves it from one to
+// another within a run, except that a rising level may reach 1.
+enum Envelope { kRising, kFull, kFalling };
+
+// One voice's share of a run of n samples, added to mix[0..n-1]; the waveform and the
+// envelope's stand are template arguments so that each loop carries only its own work.
+// Within a run nothing outside the voice changes, so the bent step, the noise clock's step
+// and the envelope's direction are fixed and the voice's state stays in registers from the
+// first sample to the last. A voice freed on a sample adds nothing from that sample on and
+// keeps its phase and register.
+template <int kWaveform, Envelope kEnvelope, typename Derived>
+[[gnu::always_inline]] inline void addVoiceRun(Voice& voice, double bend, const Derived& derived,
+                                               double* __restrict mix, int32_t n)
 {
-    // Local copies: the voices' stores can't be seen to alias them, so they stay in registers.
+    // mix is restrict-qualified: its stores can't be seen to reach the derived values or the
+    // voice, so these stay in registers for the whole run.
     const double attackStep = derived.attackStep;
     const double duty = derived.duty;
     const double scale = derived.scale;
-    const double pulse[2] = {derived.pulse[0], derived.pulse[1]};
-    const double reducedPulse[2] = {derived.reducedPulse[0], derived.reducedPulse[1]};
-    const double reducedNoise[2] = {derived.reducedNoise[0], derived.reducedNoise[1]};
 
-    double sum = 0.0;
-    // Unrolled: each voice's fields sit at fixed offsets, and a free voice costs one test.
-#pragma GCC unroll 8
-    for (Voice& voice : voices) {
-        if (!voice.active)
-            continue;
+    const double dt = std::min(bend * voice.increment, kMaxPhaseStep);
+    const double clockStep = std::min(8.0 * dt, kMaxNoiseClockStep);
+    const double farEnd = 1.0 - dt;
+    const double velocity = voice.velocity;
+    const double releaseStep = voice.releaseStep;
+    double level = voice.level;
+    double phase = voice.phase;
+    double noiseClock = voice.noiseClock;
+    uint32_t lfsr = voice.lfsr;
 
-        double level;
-        if (voice.releasing) {
-            level = std::max(voice.level - voice.releaseStep, 0.0);
-            voice.level = level;
+    for (int32_t i = 0; i < n; ++i) {
+        if constexpr (kEnvelope == kFalling) {
+            level = std::max(level - releaseStep, 0.0);
             if (level <= 0.0) {
                 voice.active = false;
-                continue;
+                break;
             }
-        } else {
-            level = std::min(voice.level + attackStep, 1.0);
-            voice.level = level;
+        } else if constexpr (kEnvelope == kRising) {
+            level = std::min(level + attackStep, 1.0);
         }
 
-        const double dt = std::min(pitchBend[voice.channel] * voice.increment, kMaxPhaseStep);
-        const double t = voice.phase;
-        const uint32_t lfsr = voice.lfsr;
+        const double t = phase;
         double reduced;
         if constexpr (kWaveform == kPulse) {
-            // t - d plus 1 when below 0 (t - d is never -0.0, so adding 0.0 changes nothing).
-            const double t2 = (t - duty) + static_cast<double>(t - duty < 0.0);
+            // t - d, plus 1 when below 0.
+            double t2 = t - duty;
+            if (t2 < 0.0)
+                t2 += 1.0;
             const int high = t < duty ? 1 : 0;
             // Away from both edges both corrections are 0 and the value is one of two
             // constants, reduced in advance. One branch for the four tests (u < dt or
             // u > 1 - dt, for u = t and t2), taken only within dt of an edge.
-            const double farEnd = 1.0 - dt;
             const bool nearEdge = (std::min(t, t2) < dt) | (std::max(t, t2) > farEnd);
             if (nearEdge)
-                reduced = reduce(pulse[high] + polyBlep(t, dt) - polyBlep(t2, dt), scale);
+                reduced = reduce(derived.pulse[high] + polyBlep(t, dt) - polyBlep(t2, dt), scale);
             else
-                reduced = reducedPulse[high];
+                reduced = derived.reducedPulse[high];
         } else if constexpr (kWaveform == kTriangle) {
             reduced = reduce(1.0 - 4.0 * std::fabs(t - 0.5), scale);
         } else {
-            reduced = reducedNoise[lfsr & 1u];
+            reduced = derived.reducedNoise[lfsr & 1u];
         }
-        sum = sum + reduced * level * voice.velocity;
+        // At 1 the level's factor is exact and leaves the product as it is.
+        mix[i] = mix[i] + reduced * level * velocity;
 
-        // Wraps by arithmetic rather than by branches, whose outcome follows the pitch and
-        // mispredicts: subtracting 0.0 leaves a value as it is.
-        const double phase = t + dt;
-        voice.phase = phase - static_cast<double>(phase >= 1.0);
+        // The wraps are branches: within one voice's run each goes the same way for many
+        // samples in a row (the phase wraps once per cycle, the clock once per 1 / (8 dt)
+        // samples), so they predict well, and the phase and clock chains from one sample to
+        // the next stay one addition long. (Wrapping by arithmetic, with the comparison's
+        // result as 0.0 or 1.0, puts compare, mask and subtraction on both chains and
+        // measured slower.) Without a wrap the value stays exactly as it is.
+        phase = t + dt;
+        if (phase >= 1.0)
+            phase -= 1.0;
 
         // The register runs under every waveform, so noise picks up where it is.
-        const double clock = voice.noiseClock + std::min(8.0 * dt, kMaxNoiseClockStep);
-        const uint32_t shift = clock >= 1.0 ? 1u : 0u;
-        voice.noiseClock = clock - static_cast<double>(shift);
-        const uint32_t shifted = (lfsr >> 1) | (((lfsr ^ (lfsr >> 1)) & 1u) << 14);
-        voice.lfsr = lfsr ^ ((lfsr ^ shifted) & (0u - shift));   // shifted where shift is 1
+        noiseClock += clockStep;
+        if (noiseClock >= 1.0) {
+            noiseClock -= 1.0;
+            lfsr = (lfsr >> 1) | (((lfsr ^ (lfsr >> 1)) & 1u) << 14);
+        }
     }
-    return sum;
+
+    voice.level = level;
+    voice.phase = phase;
+    voice.noiseClock = noiseClock;
+    voice.lfsr = lfsr;
+}
+
+// Every active voice's run, voice by voice in index order: each sample's sum is built up
+// in the same order as a sample-by-sample loop over the voices would build it. A voice at
+// full level takes the loop without the attack's step when the run is long enough to gain
+// from it; a single sample, the processor's run between points due on consecutive samples,
+// gets a loop of its own with the run's set-up and loop control folded away.
+template <int kWaveform, typename Derived>
+void addVoiceRuns(Voice (&voices)[kNumVoices], const double (&pitchBend)[kNumChannels], const Derived& derived,
+                  double* __restrict mix, int32_t n)
+{
+    if (n == 1) {
+        for (Voice& voice : voices) {
+            if (!voice.active)
+                continue;
+            const double bend = pitchBend[voice.channel];
+            if (voice.releasing)
+                addVoiceRun<kWaveform, kFalling>(voice, bend, derived, mix, 1);
+            else
+                addVoiceRun<kWaveform, kRising>(voice, bend, derived, mix, 1);
+        }
+        return;
+    }
+    for (Voice& voice : voices) {
+        if (!voice.active)
+            continue;
+        const double bend = pitchBend[voice.channel];
+        if (voice.releasing)
+            addVoiceRun<kWaveform, kFalling>(voice, bend, derived, mix, n);
+        // min(1 + step, 1) is 1 again for any step >= 0: the level stays where it is.
+        else if (voice.level == 1.0 && derived.attackStep >= 0.0)
+            addVoiceRun<kWaveform, kFull>(voice, bend, derived, mix, n);
+        else
+            addVoiceRun<kWaveform, kRising>(voice, bend, derived, mix, n);
+    }
 }
 
 } // namespace
@@ -257,37 +309,63 @@ inline void Synth::smoothOutput()
     smoothedOutput = next;
 }
 
-// The voices' share of one sample, kept out of line so that a sample without voices
-// runs through renderSample without the loop's register set-up.
-[[gnu::noinline]] double Synth::mixVoices()
+// The voices' share of n samples (at most kRunChunk), added to mix, which holds +0.0 on entry.
+void Synth::mixVoices(double* mix, int32_t n)
 {
     const Derived& d = derive();
     switch (d.waveform) {
     case kPulse:
-        return mixVoicesOf<kPulse>(voices, pitchBend, d);
+        addVoiceRuns<kPulse>(voices, pitchBend, d, mix, n);
+        break;
     case kTriangle:
-        return mixVoicesOf<kTriangle>(voices, pitchBend, d);
+        addVoiceRuns<kTriangle>(voices, pitchBend, d, mix, n);
+        break;
     default:
-        return mixVoicesOf<kNoise>(voices, pitchBend, d);
+        addVoiceRuns<kNoise>(voices, pitchBend, d, mix, n);
+        break;
     }
 }
 
-float Synth::renderSample()
+// n samples, 1 to kRunChunk: the voices' mix first, then the smoother and saturation
+// sample by sample.
+[[gnu::always_inline]] inline void Synth::renderChunk(float* out, int32_t n)
 {
-    // The eight flags at once; while no voice sounds, nothing is derived and no voice visited.
+    // With no voice active the mix is exactly +0.0 on every sample, as the loop would leave
+    // it; nothing is derived and no voice visited.
+    double mix[kRunChunk];
+    for (int32_t i = 0; i < n; ++i)
+        mix[i] = 0.0;
     bool anyActive = false;
 #pragma GCC unroll 8
     for (const Voice& voice : voices)
         anyActive |= voice.active;
-    // With no voice active the mix is exactly +0.0, as the loop would leave it.
-    const double sum = anyActive ? mixVoices() : 0.0;
+    if (anyActive)
+        mixVoices(mix, n);
 
-    smoothOutput();
-    const double x = smoothedOutput * sum * 0.16;
-    // tanh(+-0) is +-0 exactly: silence costs no tanh and stays exactly 0.
-    if (x == 0.0)
-        return static_cast<float>(x);
-    return static_cast<float>(std::tanh(x));
+    for (int32_t i = 0; i < n; ++i) {
+        smoothOutput();
+        const double x = smoothedOutput * mix[i] * 0.16;
+        // tanh(+-0) is +-0 exactly: silence costs no tanh and stays exactly 0.
+        out[i] = x == 0.0 ? static_cast<float>(x) : static_cast<float>(std::tanh(x));
+    }
+}
+
+void Synth::renderRun(float* out, int32_t n)
+{
+    // The single sample on its own: the chunk's set-up folds away around a constant length.
+    if (n == 1) {
+        renderChunk(out, 1);
+        return;
+    }
+    for (int32_t done = 0; done < n; done += kRunChunk)
+        renderChunk(out + done, std::min(n - done, kRunChunk));
+}
+
+float Synth::renderSample()
+{
+    float out;
+    renderChunk(&out, 1);
+    return out;
 }
 
 void Synth::reset()
