@@ -182,15 +182,18 @@ template <int kWaveform, Envelope kEnvelope, typename Derived>
         const double t = phase;
         double reduced;
         if constexpr (kWaveform == kPulse) {
-            // t - d, plus 1 when below 0.
+            // t - d, plus 1 when below 0; below 0 exactly when t < d (with gradual underflow
+            // a difference is 0 only for equal operands), which is also the high half.
             double t2 = t - duty;
-            if (t2 < 0.0)
+            int high = 0;
+            if (t2 < 0.0) {
                 t2 += 1.0;
-            const int high = t < duty ? 1 : 0;
+                high = 1;
+            }
             // Away from both edges both corrections are 0 and the value is one of two
-            // constants, reduced in advance. One branch for the four tests (u < dt or
-            // u > 1 - dt, for u = t and t2), taken only within dt of an edge.
-            const bool nearEdge = (std::min(t, t2) < dt) | (std::max(t, t2) > farEnd);
+            // constants, reduced in advance. Four tests (u < dt or u > 1 - dt, for u = t and
+            // t2), each a branch that goes the same way for all but a few samples per cycle.
+            const bool nearEdge = t < dt || t > farEnd || t2 < dt || t2 > farEnd;
             if (nearEdge)
                 reduced = reduce(derived.pulse[high] + polyBlep(t, dt) - polyBlep(t2, dt), scale);
             else
