@@ -298,19 +298,35 @@ inline const Synth::Derived& Synth::derive()
     return d;
 }
 
+// Whether the smoother rests: see SmootherRest. While it does it stays resting, since
+// nothing inside the engine moves its target or coefficient.
+inline bool Synth::smootherAtRest() const
+{
+    const uint64_t moved = (bitsOf(smoothedOutput) ^ bitsOf(rest_.value))
+                           | (bitsOf(params[kParamOutput]) ^ bitsOf(rest_.target))
+                           | (bitsOf(smoothCoeff) ^ bitsOf(rest_.coeff));
+    return moved == 0;
+}
+
 // One-pole smoother toward the Output value with the 5 ms time constant of smoothCoeff.
 inline void Synth::smoothOutput()
 {
-    const double target = params[kParamOutput];
-    const uint64_t moved = (bitsOf(smoothedOutput) ^ bitsOf(rest_.value)) | (bitsOf(target) ^ bitsOf(rest_.target))
-                           | (bitsOf(smoothCoeff) ^ bitsOf(rest_.coeff));
-    if (moved == 0)
+    if (smootherAtRest())
         return;
+    const double target = params[kParamOutput];
     const double next = smoothedOutput + (target - smoothedOutput) * smoothCoeff;
     if (sameBits(next, smoothedOutput))
         rest_ = {next, target, smoothCoeff};
     smoothedOutput = next;
 }
+
+namespace {
+
+// The output's saturation. tanh(+-0) is +-0 exactly: silence costs no tanh and stays
+// exactly 0.
+inline float saturate(double x) { return x == 0.0 ? static_cast<float>(x) : static_cast<float>(std::tanh(x)); }
+
+} // namespace
 
 // The voices' share of n samples (at most kRunChunk), added to mix, which holds +0.0 on entry.
 void Synth::mixVoices(double* mix, int32_t n)
@@ -345,11 +361,16 @@ void Synth::mixVoices(double* mix, int32_t n)
     if (anyActive)
         mixVoices(mix, n);
 
-    for (int32_t i = 0; i < n; ++i) {
-        smoothOutput();
-        const double x = smoothedOutput * mix[i] * 0.16;
-        // tanh(+-0) is +-0 exactly: silence costs no tanh and stays exactly 0.
-        out[i] = x == 0.0 ? static_cast<float>(x) : static_cast<float>(std::tanh(x));
+    // A smoother at rest stays so for the whole chunk: its level is then one constant.
+    if (smootherAtRest()) {
+        const double level = smoothedOutput;
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = saturate(level * mix[i] * 0.16);
+    } else {
+        for (int32_t i = 0; i < n; ++i) {
+            smoothOutput();
+            out[i] = saturate(smoothedOutput * mix[i] * 0.16);
+        }
     }
 }
 

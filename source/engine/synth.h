@@ -92,6 +92,7 @@ private:
     const Derived& derive();
     void mixVoices(double* mix, int32_t n);
     void renderChunk(float* out, int32_t n);
+    bool smootherAtRest() const;
     void smoothOutput();
 
     Derived derived_;
