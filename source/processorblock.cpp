@@ -116,7 +116,9 @@ tresult Processor::processAudio(ProcessData& data)
     // Between two samples at which a point or an event is due nothing reaches the engine, so
     // the samples up to the next one render as one run. The next due sample is the lowest
     // pending offset in the table or of the pending event; all lie beyond the current sample
-    // once its walk and events are done, and nothing is fetched ahead to find it.
+    // once its walk and events are done (each loop above runs until that holds), so every
+    // run has at least one sample. Nothing is fetched ahead to find it, and a walk at a
+    // sample where nothing is due would call no host object and change nothing.
     bool silent = true;
     for (int32 s = 0; s < numSamples;) {
         applyQueuedChanges(s);
@@ -133,17 +135,25 @@ tresult Processor::processAudio(ProcessData& data)
         if (eventPending && event.sampleOffset < runEnd)
             runEnd = event.sampleOffset;
 
-        // Rendered through a float buffer on the stack, so that both sample sizes share this loop.
+        // Both sample sizes share this loop: the engine renders floats, each stored widened
+        // or as it is. A single sample, as when a point is due on every sample, goes
+        // straight from the engine to the output; longer runs through a buffer on the stack.
+        auto store = [&](int32 at, float x) {
+            left[at] = static_cast<Sample>(x);
+            right[at] = static_cast<Sample>(x);
+            silent = silent && x == 0.0f;   // -0.0 counts as silent, NaN does not
+        };
+        if (runEnd - s == 1) {
+            store(s, synth.renderSample());
+            ++s;
+            continue;
+        }
         while (s < runEnd) {
             float rendered[Synth::kRunChunk];
             const int32 n = std::min(runEnd - s, Synth::kRunChunk);
             synth.renderRun(rendered, n);
-            for (int32 i = 0; i < n; ++i) {
-                const float x = rendered[i];
-                left[s + i] = static_cast<Sample>(x);
-                right[s + i] = static_cast<Sample>(x);
-                silent = silent && x == 0.0f;   // -0.0 counts as silent, NaN does not
-            }
+            for (int32 i = 0; i < n; ++i)
+                store(s + i, rendered[i]);
             s += n;
         }
     }

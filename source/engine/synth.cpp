@@ -137,6 +137,32 @@ void Synth::startRelease(Voice& voice) const
 
 namespace {
 
+// How the voice loop takes its decisions: the phase's and the noise clock's wraps, and the
+// pulse's half and edge tests. Within one voice's run each goes the same way for many
+// samples in a row, so branches predict well and keep the phase and clock chains from one
+// sample to the next one addition long (arithmetic puts compare, convert and subtract on
+// both chains and measured slower there). One sample at a time, the same branches see the
+// eight voices' pitches in turn and mispredict, so there the decisions are arithmetic.
+// Both give the same values: subtracting or adding 0.0 leaves these values as they are.
+enum Decisions { kByBranch, kByArithmetic };
+
+// x - 1 where x >= 1, else x unchanged; says whether it wrapped.
+template <Decisions kDecisions>
+[[gnu::always_inline]] inline bool wrap(double& x)
+{
+    if constexpr (kDecisions == kByBranch) {
+        if (x >= 1.0) {
+            x -= 1.0;
+            return true;
+        }
+        return false;
+    } else {
+        const bool wrapped = x >= 1.0;
+        x -= static_cast<double>(wrapped);
+        return wrapped;
+    }
+}
+
 // Where a voice's envelope stands for a whole run: rising in its attack (or holding at 1),
 // at 1 for good, or falling in its release. Nothing outside the voice moves it from one to
 // another within a run, except that a rising level may reach 1.
@@ -148,7 +174,7 @@ enum Envelope { kRising, kFull, kFalling };
 // and the envelope's direction are fixed and the voice's state stays in registers from the
 // first sample to the last. A voice freed on a sample adds nothing from that sample on and
 // keeps its phase and register.
-template <int kWaveform, Envelope kEnvelope, typename Derived>
+template <int kWaveform, Envelope kEnvelope, Decisions kDecisions, typename Derived>
 [[gnu::always_inline]] inline void addVoiceRun(Voice& voice, double bend, const Derived& derived,
                                                double* __restrict mix, int32_t n)
 {
@@ -184,16 +210,23 @@ template <int kWaveform, Envelope kEnvelope, typename Derived>
         if constexpr (kWaveform == kPulse) {
             // t - d, plus 1 when below 0; below 0 exactly when t < d (with gradual underflow
             // a difference is 0 only for equal operands), which is also the high half.
+            // Away from both edges both corrections are 0 and the value is one of two
+            // constants, reduced in advance; near an edge means u < dt or u > 1 - dt, for
+            // u = t or t2.
             double t2 = t - duty;
             int high = 0;
-            if (t2 < 0.0) {
-                t2 += 1.0;
-                high = 1;
+            bool nearEdge;
+            if constexpr (kDecisions == kByBranch) {
+                if (t2 < 0.0) {
+                    t2 += 1.0;
+                    high = 1;
+                }
+                nearEdge = t < dt || t > farEnd || t2 < dt || t2 > farEnd;
+            } else {
+                high = t2 < 0.0 ? 1 : 0;
+                t2 += static_cast<double>(high);
+                nearEdge = (std::min(t, t2) < dt) | (std::max(t, t2) > farEnd);
             }
-            // Away from both edges both corrections are 0 and the value is one of two
-            // constants, reduced in advance. Four tests (u < dt or u > 1 - dt, for u = t and
-            // t2), each a branch that goes the same way for all but a few samples per cycle.
-            const bool nearEdge = t < dt || t > farEnd || t2 < dt || t2 > farEnd;
             if (nearEdge)
                 reduced = reduce(derived.pulse[high] + polyBlep(t, dt) - polyBlep(t2, dt), scale);
             else
@@ -206,21 +239,19 @@ template <int kWaveform, Envelope kEnvelope, typename Derived>
         // At 1 the level's factor is exact and leaves the product as it is.
         mix[i] = mix[i] + reduced * level * velocity;
 
-        // The wraps are branches: within one voice's run each goes the same way for many
-        // samples in a row (the phase wraps once per cycle, the clock once per 1 / (8 dt)
-        // samples), so they predict well, and the phase and clock chains from one sample to
-        // the next stay one addition long. (Wrapping by arithmetic, with the comparison's
-        // result as 0.0 or 1.0, puts compare, mask and subtraction on both chains and
-        // measured slower.) Without a wrap the value stays exactly as it is.
         phase = t + dt;
-        if (phase >= 1.0)
-            phase -= 1.0;
+        wrap<kDecisions>(phase);
 
-        // The register runs under every waveform, so noise picks up where it is.
+        // The register runs under every waveform, so noise picks up where it is; it shifts
+        // once each time the clock wraps.
         noiseClock += clockStep;
-        if (noiseClock >= 1.0) {
-            noiseClock -= 1.0;
-            lfsr = (lfsr >> 1) | (((lfsr ^ (lfsr >> 1)) & 1u) << 14);
+        const bool shift = wrap<kDecisions>(noiseClock);
+        const uint32_t shifted = (lfsr >> 1) | (((lfsr ^ (lfsr >> 1)) & 1u) << 14);
+        if constexpr (kDecisions == kByBranch) {
+            if (shift)
+                lfsr = shifted;
+        } else {
+            lfsr ^= (lfsr ^ shifted) & (0u - static_cast<uint32_t>(shift));
         }
     }
 
@@ -240,15 +271,21 @@ void addVoiceRuns(Voice (&voices)[kNumVoices], const double (&pitchBend)[kNumCha
                   double* __restrict mix, int32_t n)
 {
     if (n == 1) {
+        // The sum in a register: through memory, each voice's addition would wait for the
+        // store of the one before.
+        double sum = mix[0];
+        // Unrolled: each voice's fields sit at fixed offsets, and a free voice costs one test.
+#pragma GCC unroll 8
         for (Voice& voice : voices) {
             if (!voice.active)
                 continue;
             const double bend = pitchBend[voice.channel];
             if (voice.releasing)
-                addVoiceRun<kWaveform, kFalling>(voice, bend, derived, mix, 1);
+                addVoiceRun<kWaveform, kFalling, kByArithmetic>(voice, bend, derived, &sum, 1);
             else
-                addVoiceRun<kWaveform, kRising>(voice, bend, derived, mix, 1);
+                addVoiceRun<kWaveform, kRising, kByArithmetic>(voice, bend, derived, &sum, 1);
         }
+        mix[0] = sum;
         return;
     }
     for (Voice& voice : voices) {
@@ -256,12 +293,12 @@ void addVoiceRuns(Voice (&voices)[kNumVoices], const double (&pitchBend)[kNumCha
             continue;
         const double bend = pitchBend[voice.channel];
         if (voice.releasing)
-            addVoiceRun<kWaveform, kFalling>(voice, bend, derived, mix, n);
+            addVoiceRun<kWaveform, kFalling, kByBranch>(voice, bend, derived, mix, n);
         // min(1 + step, 1) is 1 again for any step >= 0: the level stays where it is.
         else if (voice.level == 1.0 && derived.attackStep >= 0.0)
-            addVoiceRun<kWaveform, kFull>(voice, bend, derived, mix, n);
+            addVoiceRun<kWaveform, kFull, kByBranch>(voice, bend, derived, mix, n);
         else
-            addVoiceRun<kWaveform, kRising>(voice, bend, derived, mix, n);
+            addVoiceRun<kWaveform, kRising, kByBranch>(voice, bend, derived, mix, n);
     }
 }
 

@@ -1,6 +1,7 @@
 // The eight-voice synth engine: note starts and stops and six normalized parameters in,
-// mono samples out, one per renderSample() or a run of them per renderRun(). It knows no plug-in type and allocates nothing;
-// the processor owns one by value and is its only user, on one thread at a time.
+// mono samples out, one per renderSample() or a run of them per renderRun(). It knows no
+// plug-in type and allocates nothing; the processor owns one by value and is its only
+// user, on one thread at a time.
 #pragma once
 
 #include "../definitions.h"
