@@ -6,6 +6,7 @@
 #include "pluginterfaces/vst/ivstevents.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quilm {
@@ -112,8 +113,14 @@ tresult Processor::processAudio(ProcessData& data)
     int32 eventIndex = 0;
     bool eventPending = eventCount > 0 && events->getEvent(0, event) == kResultOk;
 
+    // Between two samples at which a point or an event is due nothing reaches the engine, so
+    // the samples up to the next one render as one run. The next due sample is the lowest
+    // pending offset in the table or of the pending event; all lie beyond the current sample
+    // once its walk and events are done (each loop above runs until that holds), so every
+    // run has at least one sample. Nothing is fetched ahead to find it, and a walk at a
+    // sample where nothing is due would call no host object and change nothing.
     bool silent = true;
-    for (int32 s = 0; s < numSamples; ++s) {
+    for (int32 s = 0; s < numSamples;) {
         applyQueuedChanges(s);
         while (eventPending && event.sampleOffset <= s) {
             handleEvent(event);
@@ -121,10 +128,34 @@ tresult Processor::processAudio(ProcessData& data)
             eventPending = eventIndex < eventCount && events->getEvent(eventIndex, event) == kResultOk;
         }
 
-        const float x = synth.renderSample();
-        left[s] = static_cast<Sample>(x);
-        right[s] = static_cast<Sample>(x);
-        silent = silent && x == 0.0f;   // -0.0 counts as silent, NaN does not
+        int32 runEnd = numSamples;
+        for (int32 k = 0; k < queueCount; ++k)
+            if (queueTable[k].queue != nullptr && queueTable[k].sampleOffset < runEnd)
+                runEnd = queueTable[k].sampleOffset;
+        if (eventPending && event.sampleOffset < runEnd)
+            runEnd = event.sampleOffset;
+
+        // Both sample sizes share this loop: the engine renders floats, each stored widened
+        // or as it is. A single sample, as when a point is due on every sample, goes
+        // straight from the engine to the output; longer runs through a buffer on the stack.
+        auto store = [&](int32 at, float x) {
+            left[at] = static_cast<Sample>(x);
+            right[at] = static_cast<Sample>(x);
+            silent = silent && x == 0.0f;   // -0.0 counts as silent, NaN does not
+        };
+        if (runEnd - s == 1) {
+            store(s, synth.renderSample());
+            ++s;
+            continue;
+        }
+        while (s < runEnd) {
+            float rendered[Synth::kRunChunk];
+            const int32 n = std::min(runEnd - s, Synth::kRunChunk);
+            synth.renderRun(rendered, n);
+            for (int32 i = 0; i < n; ++i)
+                store(s + i, rendered[i]);
+            s += n;
+        }
     }
 
     bus.silenceFlags = silent ? kBothChannelsSilent : 0;

@@ -137,77 +137,169 @@ void Synth::startRelease(Voice& voice) const
 
 namespace {
 
-// One sample of every active voice, in index order, added to the mix; the waveform is a
-// template argument so that each loop carries only its own oscillator. Voices freed on
-// this sample add nothing and keep their phase and register.
-template <int kWaveform, typename Derived>
-double mixVoicesOf(Voice (&voices)[kNumVoices], const double (&pitchBend)[kNumChannels], const Derived& derived)
+// How the voice loop takes its decisions: the phase's and the noise clock's wraps, and the
+// pulse's half and edge tests. Within one voice's run each goes the same way for many
+// samples in a row, so branches predict well and keep the phase and clock chains from one
+// sample to the next one addition long (arithmetic puts compare, convert and subtract on
+// both chains and measured slower there). One sample at a time, the same branches see the
+// eight voices' pitches in turn and mispredict, so there the decisions are arithmetic.
+// Both give the same values: subtracting or adding 0.0 leaves these values as they are.
+enum Decisions { kByBranch, kByArithmetic };
+
+// x - 1 where x >= 1, else x unchanged; says whether it wrapped.
+template <Decisions kDecisions>
+[[gnu::always_inline]] inline bool wrap(double& x)
 {
-    // Local copies: the voices' stores can't be seen to alias them, so they stay in registers.
+    if constexpr (kDecisions == kByBranch) {
+        if (x >= 1.0) {
+            x -= 1.0;
+            return true;
+        }
+        return false;
+    } else {
+        const bool wrapped = x >= 1.0;
+        x -= static_cast<double>(wrapped);
+        return wrapped;
+    }
+}
+
+// Where a voice's envelope stands for a whole run: rising in its attack (or holding at 1),
+// at 1 for good, or falling in its release. Nothing outside the voice moves it from one to
+// another within a run, except that a rising level may reach 1.
+enum Envelope { kRising, kFull, kFalling };
+
+// One voice's share of a run of n samples, added to mix[0..n-1]; the waveform and the
+// envelope's stand are template arguments so that each loop carries only its own work.
+// Within a run nothing outside the voice changes, so the bent step, the noise clock's step
+// and the envelope's direction are fixed and the voice's state stays in registers from the
+// first sample to the last. A voice freed on a sample adds nothing from that sample on and
+// keeps its phase and register.
+template <int kWaveform, Envelope kEnvelope, Decisions kDecisions, typename Derived>
+[[gnu::always_inline]] inline void addVoiceRun(Voice& voice, double bend, const Derived& derived,
+                                               double* __restrict mix, int32_t n)
+{
+    // mix is restrict-qualified: its stores can't be seen to reach the derived values or the
+    // voice, so these stay in registers for the whole run.
     const double attackStep = derived.attackStep;
     const double duty = derived.duty;
     const double scale = derived.scale;
-    const double pulse[2] = {derived.pulse[0], derived.pulse[1]};
-    const double reducedPulse[2] = {derived.reducedPulse[0], derived.reducedPulse[1]};
-    const double reducedNoise[2] = {derived.reducedNoise[0], derived.reducedNoise[1]};
 
-    double sum = 0.0;
-    // Unrolled: each voice's fields sit at fixed offsets, and a free voice costs one test.
-#pragma GCC unroll 8
-    for (Voice& voice : voices) {
-        if (!voice.active)
-            continue;
+    const double dt = std::min(bend * voice.increment, kMaxPhaseStep);
+    const double clockStep = std::min(8.0 * dt, kMaxNoiseClockStep);
+    const double farEnd = 1.0 - dt;
+    const double velocity = voice.velocity;
+    const double releaseStep = voice.releaseStep;
+    double level = voice.level;
+    double phase = voice.phase;
+    double noiseClock = voice.noiseClock;
+    uint32_t lfsr = voice.lfsr;
 
-        double level;
-        if (voice.releasing) {
-            level = std::max(voice.level - voice.releaseStep, 0.0);
-            voice.level = level;
+    for (int32_t i = 0; i < n; ++i) {
+        if constexpr (kEnvelope == kFalling) {
+            level = std::max(level - releaseStep, 0.0);
             if (level <= 0.0) {
                 voice.active = false;
-                continue;
+                break;
             }
-        } else {
-            level = std::min(voice.level + attackStep, 1.0);
-            voice.level = level;
+        } else if constexpr (kEnvelope == kRising) {
+            level = std::min(level + attackStep, 1.0);
         }
 
-        const double dt = std::min(pitchBend[voice.channel] * voice.increment, kMaxPhaseStep);
-        const double t = voice.phase;
-        const uint32_t lfsr = voice.lfsr;
+        const double t = phase;
         double reduced;
         if constexpr (kWaveform == kPulse) {
-            // t - d plus 1 when below 0 (t - d is never -0.0, so adding 0.0 changes nothing).
-            const double t2 = (t - duty) + static_cast<double>(t - duty < 0.0);
-            const int high = t < duty ? 1 : 0;
+            // t - d, plus 1 when below 0; below 0 exactly when t < d (with gradual underflow
+            // a difference is 0 only for equal operands), which is also the high half.
             // Away from both edges both corrections are 0 and the value is one of two
-            // constants, reduced in advance. One branch for the four tests (u < dt or
-            // u > 1 - dt, for u = t and t2), taken only within dt of an edge.
-            const double farEnd = 1.0 - dt;
-            const bool nearEdge = (std::min(t, t2) < dt) | (std::max(t, t2) > farEnd);
+            // constants, reduced in advance; near an edge means u < dt or u > 1 - dt, for
+            // u = t or t2.
+            double t2 = t - duty;
+            int high = 0;
+            bool nearEdge;
+            if constexpr (kDecisions == kByBranch) {
+                if (t2 < 0.0) {
+                    t2 += 1.0;
+                    high = 1;
+                }
+                nearEdge = t < dt || t > farEnd || t2 < dt || t2 > farEnd;
+            } else {
+                high = t2 < 0.0 ? 1 : 0;
+                t2 += static_cast<double>(high);
+                nearEdge = (std::min(t, t2) < dt) | (std::max(t, t2) > farEnd);
+            }
             if (nearEdge)
-                reduced = reduce(pulse[high] + polyBlep(t, dt) - polyBlep(t2, dt), scale);
+                reduced = reduce(derived.pulse[high] + polyBlep(t, dt) - polyBlep(t2, dt), scale);
             else
-                reduced = reducedPulse[high];
+                reduced = derived.reducedPulse[high];
         } else if constexpr (kWaveform == kTriangle) {
             reduced = reduce(1.0 - 4.0 * std::fabs(t - 0.5), scale);
         } else {
-            reduced = reducedNoise[lfsr & 1u];
+            reduced = derived.reducedNoise[lfsr & 1u];
         }
-        sum = sum + reduced * level * voice.velocity;
+        // At 1 the level's factor is exact and leaves the product as it is.
+        mix[i] = mix[i] + reduced * level * velocity;
 
-        // Wraps by arithmetic rather than by branches, whose outcome follows the pitch and
-        // mispredicts: subtracting 0.0 leaves a value as it is.
-        const double phase = t + dt;
-        voice.phase = phase - static_cast<double>(phase >= 1.0);
+        phase = t + dt;
+        wrap<kDecisions>(phase);
 
-        // The register runs under every waveform, so noise picks up where it is.
-        const double clock = voice.noiseClock + std::min(8.0 * dt, kMaxNoiseClockStep);
-        const uint32_t shift = clock >= 1.0 ? 1u : 0u;
-        voice.noiseClock = clock - static_cast<double>(shift);
+        // The register runs under every waveform, so noise picks up where it is; it shifts
+        // once each time the clock wraps.
+        noiseClock += clockStep;
+        const bool shift = wrap<kDecisions>(noiseClock);
         const uint32_t shifted = (lfsr >> 1) | (((lfsr ^ (lfsr >> 1)) & 1u) << 14);
-        voice.lfsr = lfsr ^ ((lfsr ^ shifted) & (0u - shift));   // shifted where shift is 1
+        if constexpr (kDecisions == kByBranch) {
+            if (shift)
+                lfsr = shifted;
+        } else {
+            lfsr ^= (lfsr ^ shifted) & (0u - static_cast<uint32_t>(shift));
+        }
     }
-    return sum;
+
+    voice.level = level;
+    voice.phase = phase;
+    voice.noiseClock = noiseClock;
+    voice.lfsr = lfsr;
+}
+
+// Every active voice's run, voice by voice in index order: each sample's sum is built up
+// in the same order as a sample-by-sample loop over the voices would build it. A voice at
+// full level takes the loop without the attack's step when the run is long enough to gain
+// from it; a single sample, the processor's run between points due on consecutive samples,
+// gets a loop of its own with the run's set-up and loop control folded away.
+template <int kWaveform, typename Derived>
+void addVoiceRuns(Voice (&voices)[kNumVoices], const double (&pitchBend)[kNumChannels], const Derived& derived,
+                  double* __restrict mix, int32_t n)
+{
+    if (n == 1) {
+        // The sum in a register: through memory, each voice's addition would wait for the
+        // store of the one before.
+        double sum = mix[0];
+        // Unrolled: each voice's fields sit at fixed offsets, and a free voice costs one test.
+#pragma GCC unroll 8
+        for (Voice& voice : voices) {
+            if (!voice.active)
+                continue;
+            const double bend = pitchBend[voice.channel];
+            if (voice.releasing)
+                addVoiceRun<kWaveform, kFalling, kByArithmetic>(voice, bend, derived, &sum, 1);
+            else
+                addVoiceRun<kWaveform, kRising, kByArithmetic>(voice, bend, derived, &sum, 1);
+        }
+        mix[0] = sum;
+        return;
+    }
+    for (Voice& voice : voices) {
+        if (!voice.active)
+            continue;
+        const double bend = pitchBend[voice.channel];
+        if (voice.releasing)
+            addVoiceRun<kWaveform, kFalling, kByBranch>(voice, bend, derived, mix, n);
+        // min(1 + step, 1) is 1 again for any step >= 0: the level stays where it is.
+        else if (voice.level == 1.0 && derived.attackStep >= 0.0)
+            addVoiceRun<kWaveform, kFull, kByBranch>(voice, bend, derived, mix, n);
+        else
+            addVoiceRun<kWaveform, kRising, kByBranch>(voice, bend, derived, mix, n);
+    }
 }
 
 } // namespace
@@ -243,51 +335,98 @@ inline const Synth::Derived& Synth::derive()
     return d;
 }
 
+// Whether the smoother rests: see SmootherRest. While it does it stays resting, since
+// nothing inside the engine moves its target or coefficient.
+inline bool Synth::smootherAtRest() const
+{
+    const uint64_t moved = (bitsOf(smoothedOutput) ^ bitsOf(rest_.value))
+                           | (bitsOf(params[kParamOutput]) ^ bitsOf(rest_.target))
+                           | (bitsOf(smoothCoeff) ^ bitsOf(rest_.coeff));
+    return moved == 0;
+}
+
 // One-pole smoother toward the Output value with the 5 ms time constant of smoothCoeff.
 inline void Synth::smoothOutput()
 {
-    const double target = params[kParamOutput];
-    const uint64_t moved = (bitsOf(smoothedOutput) ^ bitsOf(rest_.value)) | (bitsOf(target) ^ bitsOf(rest_.target))
-                           | (bitsOf(smoothCoeff) ^ bitsOf(rest_.coeff));
-    if (moved == 0)
+    if (smootherAtRest())
         return;
+    const double target = params[kParamOutput];
     const double next = smoothedOutput + (target - smoothedOutput) * smoothCoeff;
     if (sameBits(next, smoothedOutput))
         rest_ = {next, target, smoothCoeff};
     smoothedOutput = next;
 }
 
-// The voices' share of one sample, kept out of line so that a sample without voices
-// runs through renderSample without the loop's register set-up.
-[[gnu::noinline]] double Synth::mixVoices()
+namespace {
+
+// The output's saturation. tanh(+-0) is +-0 exactly: silence costs no tanh and stays
+// exactly 0.
+inline float saturate(double x) { return x == 0.0 ? static_cast<float>(x) : static_cast<float>(std::tanh(x)); }
+
+} // namespace
+
+// The voices' share of n samples (at most kRunChunk), added to mix, which holds +0.0 on entry.
+void Synth::mixVoices(double* mix, int32_t n)
 {
     const Derived& d = derive();
     switch (d.waveform) {
     case kPulse:
-        return mixVoicesOf<kPulse>(voices, pitchBend, d);
+        addVoiceRuns<kPulse>(voices, pitchBend, d, mix, n);
+        break;
     case kTriangle:
-        return mixVoicesOf<kTriangle>(voices, pitchBend, d);
+        addVoiceRuns<kTriangle>(voices, pitchBend, d, mix, n);
+        break;
     default:
-        return mixVoicesOf<kNoise>(voices, pitchBend, d);
+        addVoiceRuns<kNoise>(voices, pitchBend, d, mix, n);
+        break;
     }
 }
 
-float Synth::renderSample()
+// n samples, 1 to kRunChunk: the voices' mix first, then the smoother and saturation
+// sample by sample.
+[[gnu::always_inline]] inline void Synth::renderChunk(float* out, int32_t n)
 {
-    // The eight flags at once; while no voice sounds, nothing is derived and no voice visited.
+    // With no voice active the mix is exactly +0.0 on every sample, as the loop would leave
+    // it; nothing is derived and no voice visited.
+    double mix[kRunChunk];
+    for (int32_t i = 0; i < n; ++i)
+        mix[i] = 0.0;
     bool anyActive = false;
 #pragma GCC unroll 8
     for (const Voice& voice : voices)
         anyActive |= voice.active;
-    // With no voice active the mix is exactly +0.0, as the loop would leave it.
-    const double sum = anyActive ? mixVoices() : 0.0;
+    if (anyActive)
+        mixVoices(mix, n);
 
-    smoothOutput();
-    const double x = smoothedOutput * sum * 0.16;
-    // tanh(+-0) is +-0 exactly: silence costs no tanh and stays exactly 0.
-    if (x == 0.0)
-        return static_cast<float>(x);
-    return static_cast<float>(std::tanh(x));
+    // A smoother at rest stays so for the whole chunk: its level is then one constant.
+    if (smootherAtRest()) {
+        const double level = smoothedOutput;
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = saturate(level * mix[i] * 0.16);
+    } else {
+        for (int32_t i = 0; i < n; ++i) {
+            smoothOutput();
+            out[i] = saturate(smoothedOutput * mix[i] * 0.16);
+        }
+    }
+}
+
+void Synth::renderRun(float* out, int32_t n)
+{
+    // The single sample on its own: the chunk's set-up folds away around a constant length.
+    if (n == 1) {
+        renderChunk(out, 1);
+        return;
+    }
+    for (int32_t done = 0; done < n; done += kRunChunk)
+        renderChunk(out + done, std::min(n - done, kRunChunk));
+}
+
+float Synth::renderSample()
+{
+    float out;
+    renderChunk(&out, 1);
+    return out;
 }
 
 void Synth::reset()

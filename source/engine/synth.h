@@ -1,6 +1,7 @@
 // The eight-voice synth engine: note starts and stops and six normalized parameters in,
-// one mono sample per renderSample() out. It knows no plug-in type and allocates nothing;
-// the processor owns one by value and is its only user, on one thread at a time.
+// mono samples out, one per renderSample() or a run of them per renderRun(). It knows no
+// plug-in type and allocates nothing; the processor owns one by value and is its only
+// user, on one thread at a time.
 #pragma once
 
 #include "../definitions.h"
@@ -38,6 +39,13 @@ struct Synth
     void allSoundOff(int32_t channel);
     // The next output sample, tanh-saturated, in [-1, 1]; exactly 0 with no active voice.
     float renderSample();
+    // The next n samples (n >= 0) into out[0..n-1], bit for bit what n calls of renderSample
+    // would give when nothing else changes the engine in between: each voice renders its
+    // whole run with its state in registers, and the mix still adds the voices of each
+    // sample in index order. Runs longer than kRunChunk are rendered chunk by chunk.
+    void renderRun(float* out, int32_t n);
+
+    static constexpr int32_t kRunChunk = 64;       // samples mixed at once, on the stack
     // Silences all voices at once; bends back to 1, smoothed output to the Output value.
     // params, sampleRate and smoothCoeff stay.
     void reset();
@@ -83,7 +91,9 @@ private:
 
     void startRelease(Voice& voice) const;
     const Derived& derive();
-    double mixVoices();
+    void mixVoices(double* mix, int32_t n);
+    void renderChunk(float* out, int32_t n);
+    bool smootherAtRest() const;
     void smoothOutput();
 
     Derived derived_;

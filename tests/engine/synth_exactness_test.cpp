@@ -3,6 +3,8 @@
 // on every sample, bends up to the phase-step cap, dense note-ons that steal, note-offs by
 // identifier and by pitch, short and long releases, all notes off, all sound off, resets,
 // and four sample rates. Any rearrangement of the engine for speed must pass this unchanged.
+// The same passage is played a second time through renderRun, in runs of random length
+// between the script's changes, as the processor renders between due points and events.
 #include "engine/synth.h"
 #include "referencesynth.h"
 
@@ -109,8 +111,9 @@ public:
         ref.output = value;
     }
 
-    // One sample's worth of script: a parameter change, maybe events, then the sample.
-    ::testing::AssertionResult step(const Segment& seg, long sampleIndex)
+    // One step of script: a parameter change, maybe events, then n samples (n >= 1), from
+    // renderSample when n is 1 and `useRuns` is false, else from one renderRun call.
+    ::testing::AssertionResult step(const Segment& seg, long sampleIndex, int n = 1, bool useRuns = false)
     {
         const bool output = seg.heldOutput < 0.0;
         changeParameter(output);
@@ -136,19 +139,40 @@ public:
             reset();
 
         sawDenormalOutputLevel = sawDenormalOutputLevel || std::fpclassify(ref.smoothedOutput) == FP_SUBNORMAL;
-        const float got = synth.renderSample();
-        const float want = ref.renderSample();
-        if (bitsOf(got) != bitsOf(want))
-            return ::testing::AssertionFailure()
-                   << "sample " << sampleIndex << " of " << seg.name << ": got " << got << " (0x" << std::hex
-                   << bitsOf(got) << "), reference " << want << " (0x" << bitsOf(want) << ")";
+        float got[kMaxRun];
+        if (useRuns)
+            synth.renderRun(got, n);
+        else
+            got[0] = synth.renderSample();
+        for (int i = 0; i < n; ++i) {
+            const float want = ref.renderSample();
+            if (bitsOf(got[i]) != bitsOf(want))
+                return ::testing::AssertionFailure()
+                       << "sample " << sampleIndex + i << " of " << seg.name << " (run of " << n << "): got "
+                       << got[i] << " (0x" << std::hex << bitsOf(got[i]) << "), reference " << want << " (0x"
+                       << bitsOf(want) << ")";
+        }
         // Every field too: a difference in the engine's doubles shows here long before it
         // moves a bit of the (float, quantized) output.
         auto same = sameState(synth, ref);
         if (!same)
-            same << " after sample " << sampleIndex << " of " << seg.name;
+            same << " after sample " << sampleIndex + n - 1 << " of " << seg.name;
         return same;
     }
+
+    // A run length for renderRun: single samples, short runs, and runs across one or more
+    // of the engine's chunks (lengths just below, at and above multiples of the chunk).
+    int runLength()
+    {
+        switch (pick(5)) {
+        case 0: return 1;
+        case 1: return 1 + pick(8);
+        case 2: return Synth::kRunChunk * (1 + pick(3)) - 1 + pick(3);
+        default: return 1 + pick(kMaxRun);
+        }
+    }
+
+    static constexpr int kMaxRun = 4 * Synth::kRunChunk + 3;
 
     Synth synth;
     ReferenceSynth ref;
@@ -254,28 +278,32 @@ private:
 
 } // namespace
 
+namespace {
+
+const Segment kSegments[] = {
+    // As constructed: 44.1 kHz and the plain smoothing coefficient 0.0045.
+    {"as constructed", 0.0, 150000, 36, 96, 0.01, 0.01, 0.02, 0.5, 0.0002, 0.0, -1.0},
+    // High notes bent far up at a low rate: the phase step and noise clock hit their caps.
+    {"22.05 kHz high", 22050.0, 300000, 90, 127, 0.01, 0.008, 0.05, 0.5, 0.0003, 0.00002, -1.0},
+    // Dense playing: more notes than voices, stealing and many short releases.
+    {"48 kHz dense", 48000.0, 500000, 24, 108, 0.08, 0.06, 0.02, 0.2, 0.001, 0.00001, -1.0},
+    // Output left alone: the smoother comes to rest while everything else moves.
+    {"48 kHz Output held", 48000.0, 100000, 24, 108, 0.02, 0.02, 0.02, 0.5, 0.0005, 0.0, 0.8},
+    // Output 0 for long: the smoothed level decays through the denormal range to rest.
+    {"44.1 kHz Output 0", 44100.0, 200000, 36, 96, 0.02, 0.02, 0.02, 0.5, 0.0002, 0.0, 0.0},   // no resets
+    // Low notes, long releases, small bends.
+    {"96 kHz slow", 96000.0, 300000, 0, 60, 0.003, 0.002, 0.01, 0.05, 0.0001, 0.00001, -1.0},
+    // Everything at once again at 44.1 kHz after a set-up.
+    {"44.1 kHz mixed", 44100.0, 400000, 0, 127, 0.03, 0.025, 0.05, 0.5, 0.0005, 0.00002, -1.0},
+};
+
+} // namespace
+
 TEST(SynthExactness, LongVariedPassageMatchesTheReferenceBitForBit)
 {
-    const Segment segments[] = {
-        // As constructed: 44.1 kHz and the plain smoothing coefficient 0.0045.
-        {"as constructed", 0.0, 150000, 36, 96, 0.01, 0.01, 0.02, 0.5, 0.0002, 0.0, -1.0},
-        // High notes bent far up at a low rate: the phase step and noise clock hit their caps.
-        {"22.05 kHz high", 22050.0, 300000, 90, 127, 0.01, 0.008, 0.05, 0.5, 0.0003, 0.00002, -1.0},
-        // Dense playing: more notes than voices, stealing and many short releases.
-        {"48 kHz dense", 48000.0, 500000, 24, 108, 0.08, 0.06, 0.02, 0.2, 0.001, 0.00001, -1.0},
-        // Output left alone: the smoother comes to rest while everything else moves.
-        {"48 kHz Output held", 48000.0, 100000, 24, 108, 0.02, 0.02, 0.02, 0.5, 0.0005, 0.0, 0.8},
-        // Output 0 for long: the smoothed level decays through the denormal range to rest.
-        {"44.1 kHz Output 0", 44100.0, 200000, 36, 96, 0.02, 0.02, 0.02, 0.5, 0.0002, 0.0, 0.0},   // no resets
-        // Low notes, long releases, small bends.
-        {"96 kHz slow", 96000.0, 300000, 0, 60, 0.003, 0.002, 0.01, 0.05, 0.0001, 0.00001, -1.0},
-        // Everything at once again at 44.1 kHz after a set-up.
-        {"44.1 kHz mixed", 44100.0, 400000, 0, 127, 0.03, 0.025, 0.05, 0.5, 0.0005, 0.00002, -1.0},
-    };
-
     Passage passage(0x5EED0F5A3ULL);
     long index = 0;
-    for (const Segment& seg : segments) {
+    for (const Segment& seg : kSegments) {
         if (seg.sampleRate > 0.0)
             passage.setUp(seg.sampleRate);
         // After the set-up's reset, so that the smoothed level has a way to go.
@@ -300,4 +328,28 @@ TEST(SynthExactness, LongVariedPassageMatchesTheReferenceBitForBit)
     EXPECT_GT(passage.sounding, index / 2);
     EXPECT_GT(passage.stolen, 1000);
     EXPECT_GT(passage.capped, 10000);
+}
+
+// The script's changes land only between runs here, so they come less often per sample;
+// every run still starts from whatever the changes before it left, mid-attack, mid-release,
+// freed voices and a smoother on its way or at rest included.
+TEST(SynthExactness, RunsOfRandomLengthMatchTheReferenceBitForBit)
+{
+    Passage passage(0x5EED0F5A3ULL);
+    long index = 0;
+    long runs = 0;
+    for (const Segment& seg : kSegments) {
+        if (seg.sampleRate > 0.0)
+            passage.setUp(seg.sampleRate);
+        if (seg.heldOutput >= 0.0)
+            passage.holdOutput(seg.heldOutput);
+        for (int i = 0; i < seg.samples; ++runs) {
+            const int n = std::min(passage.runLength(), seg.samples - i);
+            ASSERT_TRUE(passage.step(seg, index, n, true));
+            i += n;
+            index += n;
+        }
+        ASSERT_TRUE(sameState(passage.synth, passage.ref)) << "at the end of " << seg.name;
+    }
+    EXPECT_GT(runs, 10000);
 }

@@ -607,3 +607,52 @@ TEST(ProcessorBlock, RendersWhatTheBareEngineRenders)
     for (int i = 0; i < quilm::kNumMainParameters; ++i)
         EXPECT_EQ(host.paramValue(i), host.synth().params[i]);
 }
+
+// Long stretches without a due point or event, in both sample sizes: the samples between
+// two due offsets render as one run, longer than the engine renders at once, and must
+// still match the bare engine sample for sample, on both channels.
+template <typename Sample>
+void expectLongRunsMatchTheBareEngine()
+{
+    constexpr int kBlock = 1000;
+    ProcessorHost host;
+    ParameterChanges changes;
+    changes.add(quilm::kParamPulseWidth, {{64, 0.9}, {65, 0.1}, {129, 0.5}});
+    changes.add(quilm::kParamWaveform, {{600, 0.5}});
+    changes.add(kRelease, {{300, 0.01}});
+    EventList events;
+    events.events = {noteOnEvent(-2, 60, 0.9f, 1, 0), noteOnEvent(0, 67, 0.7f, 2, 1),
+                     noteOffEvent(300, 60, 1, 0), noteOnEvent(700, 48, 0.8f, 3, 0)};
+    Block<Sample> block(kBlock);
+    ASSERT_EQ(host.render(block, &changes, &events), kResultOk);
+
+    quilm::Synth reference = quilm::test::referenceSynth();
+    std::vector<float> expected = renderReference(reference, kBlock, [](quilm::Synth& s, int i) {
+        switch (i) {
+        case 0:
+            s.noteOn(60, 0.9f, 1, 0);
+            s.noteOn(67, 0.7f, 2, 1);
+            break;
+        case 64: s.params[quilm::kParamPulseWidth] = 0.9; break;
+        case 65: s.params[quilm::kParamPulseWidth] = 0.1; break;
+        case 129: s.params[quilm::kParamPulseWidth] = 0.5; break;
+        case 300:
+            s.params[quilm::kParamRelease] = 0.01;
+            s.noteOff(60, 1, 0);
+            break;
+        case 600: s.params[quilm::kParamWaveform] = 0.5; break;
+        case 700: s.noteOn(48, 0.8f, 3, 0); break;
+        default: break;
+        }
+    });
+    std::vector<float> left(block.left.begin(), block.left.end());
+    expectSameSamples(left, expected);
+    EXPECT_TRUE(block.left == block.right);
+    EXPECT_EQ(block.bus.silenceFlags, 0u);
+}
+
+TEST(ProcessorBlock, LongRunsRenderWhatTheBareEngineRenders)
+{
+    expectLongRunsMatchTheBareEngine<float>();
+    expectLongRunsMatchTheBareEngine<double>();
+}
