@@ -225,7 +225,10 @@ template <int kWaveform, Envelope kEnvelope, Decisions kDecisions, typename Deri
             } else {
                 high = t2 < 0.0 ? 1 : 0;
                 t2 += static_cast<double>(high);
-                nearEdge = (std::min(t, t2) < dt) | (std::max(t, t2) > farEnd);
+                // Bitwise on purpose: both tests, no branch between them.
+                const int nearStart = std::min(t, t2) < dt;
+                const int nearEnd = std::max(t, t2) > farEnd;
+                nearEdge = (nearStart | nearEnd) != 0;
             }
             if (nearEdge)
                 reduced = reduce(derived.pulse[high] + polyBlep(t, dt) - polyBlep(t2, dt), scale);
