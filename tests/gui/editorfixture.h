@@ -16,6 +16,8 @@
 
 namespace quilm::test {
 
+using host::HostObject;
+
 struct EditCall
 {
     enum Kind { kBegin, kPerform, kEnd };

@@ -57,9 +57,9 @@ TEST_F(InstanceTest, NoteSoundsOnBothChannelsAlikeInEachInstance)
         Block block;
         block.numSamples = kBlockSize;
         if (blockIndex == 0)
-            block.events.push_back(noteOnEvent(kNoteOffset, 0, 69, 0.8f, 1));
+            block.events.push_back(noteOnEvent(kNoteOffset, 69, 0.8f, 1));
         if (blockIndex == 4)
-            block.events.push_back(noteOffEvent(0, 0, 69, 0.0f, 1));
+            block.events.push_back(noteOffEvent(0, 69, 1));
 
         Rendered a;
         Rendered b;

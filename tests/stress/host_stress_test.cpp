@@ -109,8 +109,10 @@ Block randomBlock(std::mt19937& random)
     std::uniform_real_distribution<float> velocity(0.05f, 1.0f);
     for (int n = 0; n < notes; ++n) {
         const int32 at = offset(random);
-        block.events.push_back(half(random) ? noteOnEvent(at, channel(random), pitch(random), velocity(random))
-                                            : noteOffEvent(at, channel(random), pitch(random)));
+        const bool on = half(random);
+        const int16 ch = channel(random);
+        const int16 key = pitch(random);
+        block.events.push_back(on ? noteOnEvent(at, key, velocity(random), -1, ch) : noteOffEvent(at, key, -1, ch));
     }
     std::stable_sort(block.events.begin(), block.events.end(),
                      [](const auto& a, const auto& b) { return a.sampleOffset < b.sampleOffset; });

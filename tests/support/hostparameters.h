@@ -12,6 +12,8 @@
 
 namespace quilm::test {
 
+using host::HostObject;
+
 struct ParamPoint
 {
     Steinberg::int32 offset;               // sample offset within the block

@@ -13,6 +13,8 @@
 
 namespace quilm::test {
 
+using host::HostObject;
+
 class ByteStream : public HostObject<Steinberg::IBStream>
 {
 public:

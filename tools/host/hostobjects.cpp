@@ -5,25 +5,6 @@ namespace quilm::host {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-namespace {
-
-// Answers FUnknown and the one interface `Interface` of a host object.
-template <typename Interface>
-tresult answerQuery(Interface* self, const TUID iid, void** obj)
-{
-    if (!obj)
-        return kInvalidArgument;
-    if (iid && (FUnknownPrivate::iidEqual(iid, FUnknown::iid) || FUnknownPrivate::iidEqual(iid, Interface::iid)))
-    {
-        *obj = self;
-        return kResultOk;
-    }
-    *obj = nullptr;
-    return kNoInterface;
-}
-
-} // namespace
-
 tresult PLUGIN_API HostApplication::getName(String128 name)
 {
     const char text[] = "quilm-host";
@@ -38,59 +19,6 @@ tresult PLUGIN_API HostApplication::createInstance(TUID, TUID, void** obj)
     if (obj)
         *obj = nullptr;
     return kResultFalse;
-}
-
-tresult PLUGIN_API HostApplication::queryInterface(const TUID iid, void** obj)
-{
-    return answerQuery<IHostApplication>(this, iid, obj);
-}
-
-Event noteOnEvent(int32 sampleOffset, int16 channel, int16 pitch, float velocity, int32 noteId)
-{
-    Event e {};
-    e.type = Event::kNoteOnEvent;
-    e.sampleOffset = sampleOffset;
-    e.noteOn.channel = channel;
-    e.noteOn.pitch = pitch;
-    e.noteOn.velocity = velocity;
-    e.noteOn.noteId = noteId;
-    return e;
-}
-
-Event noteOffEvent(int32 sampleOffset, int16 channel, int16 pitch, float velocity, int32 noteId)
-{
-    Event e {};
-    e.type = Event::kNoteOffEvent;
-    e.sampleOffset = sampleOffset;
-    e.noteOff.channel = channel;
-    e.noteOff.pitch = pitch;
-    e.noteOff.velocity = velocity;
-    e.noteOff.noteId = noteId;
-    return e;
-}
-
-int32 PLUGIN_API EventList::getEventCount()
-{
-    return static_cast<int32>(events.size());
-}
-
-tresult PLUGIN_API EventList::getEvent(int32 index, Event& e)
-{
-    if (index < 0 || static_cast<size_t>(index) >= events.size())
-        return kInvalidArgument;
-    e = events[static_cast<size_t>(index)];
-    return kResultOk;
-}
-
-tresult PLUGIN_API EventList::addEvent(Event& e)
-{
-    events.push_back(e);
-    return kResultOk;
-}
-
-tresult PLUGIN_API EventList::queryInterface(const TUID iid, void** obj)
-{
-    return answerQuery<IEventList>(this, iid, obj);
 }
 
 int32 PLUGIN_API ParamValueQueue::getPointCount()
@@ -112,11 +40,6 @@ tresult PLUGIN_API ParamValueQueue::addPoint(int32 sampleOffset, ParamValue valu
     index = static_cast<int32>(points.size());
     points.push_back({sampleOffset, value});
     return kResultOk;
-}
-
-tresult PLUGIN_API ParamValueQueue::queryInterface(const TUID iid, void** obj)
-{
-    return answerQuery<IParamValueQueue>(this, iid, obj);
 }
 
 void ParameterChanges::add(ParamID id, int32 sampleOffset, ParamValue value)
@@ -150,11 +73,6 @@ IParamValueQueue* PLUGIN_API ParameterChanges::addParameterData(const ParamID& i
     }
     index = static_cast<int32>(queues.size());
     return &queues.emplace_back(id);
-}
-
-tresult PLUGIN_API ParameterChanges::queryInterface(const TUID iid, void** obj)
-{
-    return answerQuery<IParameterChanges>(this, iid, obj);
 }
 
 } // namespace quilm::host

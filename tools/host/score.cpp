@@ -59,8 +59,8 @@ tresult render(Instance& instance, const Score& score, int32 blockSize, double s
     {
         const ScoreNote& note = score.notes[i];
         const auto id = static_cast<int32>(i);
-        timeline.push_back({note.start, noteOnEvent(0, note.channel, note.pitch, note.velocity, id)});
-        timeline.push_back({note.start + note.length, noteOffEvent(0, note.channel, note.pitch, 0.0f, id)});
+        timeline.push_back({note.start, noteOnEvent(0, note.pitch, note.velocity, id, note.channel)});
+        timeline.push_back({note.start + note.length, noteOffEvent(0, note.pitch, id, note.channel)});
     }
     std::stable_sort(timeline.begin(), timeline.end(),
                      [](const TimedEvent& a, const TimedEvent& b) { return a.time < b.time; });

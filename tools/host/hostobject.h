@@ -1,11 +1,12 @@
-// Base for host-side objects that tests build on the stack or keep in containers: the test
-// owns them, so reference counting does nothing, and queryInterface answers FUnknown and
-// the one interface the object implements.
+// Base for the objects a host hands the plug-in and keeps itself (on the stack, as members or
+// in containers): the host owns them and outlives every use the plug-in may make of them, so
+// reference counting does nothing, and queryInterface answers FUnknown and the one interface
+// the object implements.
 #pragma once
 
 #include "pluginterfaces/base/funknown.h"
 
-namespace quilm::test {
+namespace quilm::host {
 
 template <class Interface>
 class HostObject : public Interface
@@ -14,7 +15,9 @@ public:
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
     {
         using Steinberg::FUnknownPrivate::iidEqual;
-        if (iidEqual(iid, Steinberg::FUnknown::iid) || iidEqual(iid, Interface::iid)) {
+        if (obj == nullptr)
+            return Steinberg::kInvalidArgument;
+        if (iid != nullptr && (iidEqual(iid, Steinberg::FUnknown::iid) || iidEqual(iid, Interface::iid))) {
             *obj = static_cast<Interface*>(this);
             return Steinberg::kResultOk;
         }
@@ -25,4 +28,4 @@ public:
     Steinberg::uint32 PLUGIN_API release() override { return 1; }
 };
 
-} // namespace quilm::test
+} // namespace quilm::host
