@@ -53,6 +53,26 @@ void checkReader(const Bytes& input, bool valid)
     FUZZ_CHECK(written.bytes == Bytes(input.begin(), input.begin() + quilm::kStateSize));
 }
 
+// One block of `samples` samples with the given inputs (either may be null); the left channel.
+std::vector<float> processBlock(quilm::Processor& processor, int32 samples, IParameterChanges* changes,
+                                IEventList* events)
+{
+    std::vector<float> left(static_cast<size_t>(samples)), right(static_cast<size_t>(samples));
+    float* channels[2] = {left.data(), right.data()};
+    AudioBusBuffers bus{};
+    bus.numChannels = 2;
+    bus.channelBuffers32 = channels;
+    ProcessData data{};
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = samples;
+    data.numOutputs = 1;
+    data.outputs = &bus;
+    data.inputParameterChanges = changes;
+    data.inputEvents = events;
+    FUZZ_CHECK(processor.process(data) == kResultOk);
+    return left;
+}
+
 // Sounding notes, a bend and a changed value: what a refused record must leave alone.
 void playSomething(quilm::Processor& processor)
 {
@@ -61,36 +81,13 @@ void playSomething(quilm::Processor& processor)
     changes.add(quilm::kParamRelease, {{5, 0.3}});
     quilm::test::EventList events({quilm::test::noteOnEvent(0, 60, 0.9f, -1, 3),
                                    quilm::test::noteOnEvent(7, 67, 0.5f, 12, 0)});
-    std::vector<float> left(64), right(64);
-    float* channels[2] = {left.data(), right.data()};
-    AudioBusBuffers bus{};
-    bus.numChannels = 2;
-    bus.channelBuffers32 = channels;
-    ProcessData data{};
-    data.symbolicSampleSize = kSample32;
-    data.numSamples = 64;
-    data.numOutputs = 1;
-    data.outputs = &bus;
-    data.inputParameterChanges = &changes;
-    data.inputEvents = &events;
-    FUZZ_CHECK(processor.process(data) == kResultOk);
+    processBlock(processor, 64, &changes, &events);
 }
 
 // One block of 32 samples with nothing queued; the left channel.
 std::vector<float> render(quilm::Processor& processor)
 {
-    std::vector<float> left(32), right(32);
-    float* channels[2] = {left.data(), right.data()};
-    AudioBusBuffers bus{};
-    bus.numChannels = 2;
-    bus.channelBuffers32 = channels;
-    ProcessData data{};
-    data.symbolicSampleSize = kSample32;
-    data.numSamples = 32;
-    data.numOutputs = 1;
-    data.outputs = &bus;
-    FUZZ_CHECK(processor.process(data) == kResultOk);
-    return left;
+    return processBlock(processor, 32, nullptr, nullptr);
 }
 
 void checkProcessor(const Bytes& input, bool valid)
