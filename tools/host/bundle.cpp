@@ -2,6 +2,16 @@
 
 namespace quilm::host {
 
+namespace {
+#if defined(_WIN32)
+constexpr const char* kEntryName = "InitDll";
+constexpr const char* kExitName = "ExitDll";
+#else
+constexpr const char* kEntryName = "ModuleEntry";
+constexpr const char* kExitName = "ModuleExit";
+#endif
+} // namespace
+
 std::string Bundle::libraryPath(const std::string& bundlePath)
 {
     std::string bundle = bundlePath;
@@ -38,33 +48,18 @@ std::unique_ptr<Bundle> Bundle::load(const std::string& bundlePath, std::string&
     std::unique_ptr<Bundle> bundle(new Bundle(std::move(library)));
     const SharedLibrary& lib = *bundle->library;
     bundle->getPluginFactory = reinterpret_cast<GetFactoryProc>(lib.symbol("GetPluginFactory"));
-#if defined(_WIN32)
-    bundle->initDll = reinterpret_cast<InitDllProc>(lib.symbol("InitDll"));
-    bundle->exitDll = reinterpret_cast<ExitDllProc>(lib.symbol("ExitDll"));
-    if (!bundle->getPluginFactory || !bundle->initDll || !bundle->exitDll)
+    bundle->entry = reinterpret_cast<EntryProc>(lib.symbol(kEntryName));
+    bundle->exit = reinterpret_cast<ExitProc>(lib.symbol(kExitName));
+    if (!bundle->getPluginFactory || !bundle->entry || !bundle->exit)
     {
-        error = path + " lacks GetPluginFactory, InitDll or ExitDll";
+        error = path + " lacks GetPluginFactory, " + kEntryName + " or " + kExitName;
         return nullptr;
     }
-    if (!bundle->initDll())
+    if (!bundle->enter())
     {
-        error = "InitDll of " + path + " failed";
+        error = std::string(kEntryName) + " of " + path + " failed";
         return nullptr;
     }
-#else
-    bundle->moduleEntry = reinterpret_cast<ModuleEntryProc>(lib.symbol("ModuleEntry"));
-    bundle->moduleExit = reinterpret_cast<ModuleExitProc>(lib.symbol("ModuleExit"));
-    if (!bundle->getPluginFactory || !bundle->moduleEntry || !bundle->moduleExit)
-    {
-        error = path + " lacks GetPluginFactory, ModuleEntry or ModuleExit";
-        return nullptr;
-    }
-    if (!bundle->moduleEntry(lib.handle()))
-    {
-        error = "ModuleEntry of " + path + " failed";
-        return nullptr;
-    }
-#endif
     bundle->entered = true;
     return bundle;
 }
@@ -72,14 +67,22 @@ std::unique_ptr<Bundle> Bundle::load(const std::string& bundlePath, std::string&
 Bundle::~Bundle()
 {
     if (entered)
-    {
-#if defined(_WIN32)
-        exitDll();
-#else
-        moduleExit();
-#endif
-    }
+        leave();
     // `library` unloads the module after this.
+}
+
+bool Bundle::enter() const
+{
+#if defined(_WIN32)
+    return entry();
+#else
+    return entry(library->handle());
+#endif
+}
+
+bool Bundle::leave() const
+{
+    return exit();
 }
 
 Steinberg::IPtr<Steinberg::IPluginFactory> Bundle::factory() const

@@ -19,13 +19,6 @@ class Bundle
 {
 public:
     using GetFactoryProc = Steinberg::IPluginFactory*(PLUGIN_API*)();
-#if defined(_WIN32)
-    using InitDllProc = bool(PLUGIN_API*)();
-    using ExitDllProc = bool(PLUGIN_API*)();
-#else
-    using ModuleEntryProc = bool(PLUGIN_API*)(void*);
-    using ModuleExitProc = bool(PLUGIN_API*)();
-#endif
 
     // The module file inside a bundle: "<bundle>/Contents/x86_64-linux/<bundle name>.so", on
     // Windows "<bundle>/Contents/x86_64-win/<bundle name>.vst3".
@@ -44,20 +37,28 @@ public:
 
     void* handle() const { return library->handle(); }
 
-    // The module's exports, for callers that exercise the entry points themselves.
+    // The platform's module entry and exit as a host calls them (ModuleEntry with the
+    // library's handle and ModuleExit; on Windows InitDll and ExitDll), for callers that
+    // exercise them beyond what load() and the destructor do. True where the module says so.
+    bool enter() const;
+    bool leave() const;
+
+    // The module's GetPluginFactory export, for callers that call it themselves.
     GetFactoryProc getPluginFactory = nullptr;
-#if defined(_WIN32)
-    InitDllProc initDll = nullptr;
-    ExitDllProc exitDll = nullptr;
-#else
-    ModuleEntryProc moduleEntry = nullptr;
-    ModuleExitProc moduleExit = nullptr;
-#endif
 
 private:
+#if defined(_WIN32)
+    using EntryProc = bool(PLUGIN_API*)();        // InitDll
+#else
+    using EntryProc = bool(PLUGIN_API*)(void*);   // ModuleEntry(library handle)
+#endif
+    using ExitProc = bool(PLUGIN_API*)();         // ModuleExit, ExitDll
+
     explicit Bundle(std::unique_ptr<SharedLibrary> library) : library(std::move(library)) {}
 
     std::unique_ptr<SharedLibrary> library;
+    EntryProc entry = nullptr;
+    ExitProc exit = nullptr;
     bool entered = false; // the module's entry succeeded, so its exit is due
 };
 
