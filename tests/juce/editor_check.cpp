@@ -84,10 +84,16 @@ struct ShownEditor
     }
 };
 
-bool prerequisites (Check& check, const XProbe& x, const juce::Rectangle<int>& size)
+// An instance to open the editor of, once there is a display and the bundle's description
+// gives the template's size (returned in `size`); null, with the reason checked, otherwise.
+std::unique_ptr<juce::AudioPluginInstance> instanceForEditor (Check& check, Host& host, const XProbe& x,
+                                                              juce::Rectangle<int>& size)
 {
-    return check.expect (x.isConnected(), "no X display: run under xvfb-run")
-        && check.expect (! size.isEmpty(), "no template \"view\" with a size in the bundle's fenk.uidesc");
+    size = templateSize (host.bundle);
+    if (! check.expect (x.isConnected(), "no X display: run under xvfb-run")
+        || ! check.expect (! size.isEmpty(), "no template \"view\" with a size in the bundle's fenk.uidesc"))
+        return nullptr;
+    return host.createInstance (check);
 }
 
 // Opens the editor in a host window and waits until the plug-in's window is mapped at the
@@ -135,11 +141,8 @@ size_t distinctColours (const std::vector<std::uint32_t>& pixels)
 void checkCreatedAtSize (Check& check, Host& host)
 {
     XProbe x;
-    const auto size = templateSize (host.bundle);
-    if (! prerequisites (check, x, size))
-        return;
-
-    auto instance = host.createInstance (check);
+    juce::Rectangle<int> size;
+    auto instance = instanceForEditor (check, host, x, size);
     if (instance == nullptr)
         return;
 
@@ -158,11 +161,8 @@ void checkCreatedAtSize (Check& check, Host& host)
 void checkShownAndEmbedded (Check& check, Host& host)
 {
     XProbe x;
-    const auto size = templateSize (host.bundle);
-    if (! prerequisites (check, x, size))
-        return;
-
-    auto instance = host.createInstance (check);
+    juce::Rectangle<int> size;
+    auto instance = instanceForEditor (check, host, x, size);
     if (instance == nullptr)
         return;
 
@@ -188,11 +188,8 @@ void checkShownAndEmbedded (Check& check, Host& host)
 void checkHeaderAnimates (Check& check, Host& host)
 {
     XProbe x;
-    const auto size = templateSize (host.bundle);
-    if (! prerequisites (check, x, size))
-        return;
-
-    auto instance = host.createInstance (check);
+    juce::Rectangle<int> size;
+    auto instance = instanceForEditor (check, host, x, size);
     if (instance == nullptr)
         return;
 
