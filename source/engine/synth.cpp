@@ -180,20 +180,19 @@ template <Variation kVariation, typename T>
 
 // One voice's share of a run of n samples, added to mix[0..n-1]; the waveform and the
 // envelope's stand are template arguments so that each loop carries only its own work.
-// Within a run nothing outside the voice changes but the derived values (`values`: the
-// attack step and the shape, each constant or per sample), so the bent step, the noise
-// clock's step and the envelope's direction are fixed and the voice's state stays in
-// registers from the first sample to the last. A voice freed on a sample adds nothing from
-// that sample on and keeps its phase and register.
-template <int kWaveform, Envelope kEnvelope, Decisions kDecisions, Variation kAttack, Variation kShape,
-          typename Values>
+// Within a run nothing outside the voice changes but, at most, the attack step (`values`:
+// the shape for the whole run, the attack step constant or per sample), so the bent step,
+// the noise clock's step and the envelope's direction are fixed and the voice's state stays
+// in registers from the first sample to the last. A voice freed on a sample adds nothing
+// from that sample on and keeps its phase and register.
+template <int kWaveform, Envelope kEnvelope, Decisions kDecisions, Variation kAttack, typename Values>
 [[gnu::always_inline]] inline void addVoiceRun(Voice& voice, double bend, const Values& values,
                                                double* __restrict mix, int32_t n)
 {
     // mix is restrict-qualified: its stores can't be seen to reach the derived values or the
-    // voice, so constant values stay in registers for the whole run.
+    // voice, so these stay in registers for the whole run.
     const double* const attackSteps = values.attackSteps;
-    const auto* const shapes = values.shapes;
+    const auto& shape = *values.shape;
 
     const double dt = std::min(bend * voice.increment, kMaxPhaseStep);
     const double clockStep = std::min(8.0 * dt, kMaxNoiseClockStep);
@@ -216,8 +215,6 @@ template <int kWaveform, Envelope kEnvelope, Decisions kDecisions, Variation kAt
             level = std::min(level + at<kAttack>(attackSteps, i), 1.0);
         }
 
-        const auto& shape = at<kShape>(shapes, i);
-        const double scale = shape.scale;
         const double t = phase;
         double reduced;
         if constexpr (kWaveform == kPulse) {
@@ -244,11 +241,11 @@ template <int kWaveform, Envelope kEnvelope, Decisions kDecisions, Variation kAt
                 nearEdge = (nearStart | nearEnd) != 0;
             }
             if (nearEdge)
-                reduced = reduce(shape.pulse[high] + polyBlep(t, dt) - polyBlep(t2, dt), scale);
+                reduced = reduce(shape.pulse[high] + polyBlep(t, dt) - polyBlep(t2, dt), shape.scale);
             else
                 reduced = shape.reducedPulse[high];
         } else if constexpr (kWaveform == kTriangle) {
-            reduced = reduce(1.0 - 4.0 * std::fabs(t - 0.5), scale);
+            reduced = reduce(1.0 - 4.0 * std::fabs(t - 0.5), shape.scale);
         } else {
             reduced = shape.reducedNoise[lfsr & 1u];
         }
@@ -277,26 +274,16 @@ template <int kWaveform, Envelope kEnvelope, Decisions kDecisions, Variation kAt
     voice.lfsr = lfsr;
 }
 
-// A voice's run, with the shape constant or per sample as the run needs.
-template <int kWaveform, Envelope kEnvelope, Variation kAttack, typename Values>
-[[gnu::always_inline]] inline void addVoiceRunShaped(bool shapeVaries, Voice& voice, double bend,
-                                                     const Values& values, double* __restrict mix, int32_t n)
-{
-    if (shapeVaries)
-        addVoiceRun<kWaveform, kEnvelope, kByBranch, kAttack, kPerSample>(voice, bend, values, mix, n);
-    else
-        addVoiceRun<kWaveform, kEnvelope, kByBranch, kAttack, kConstant>(voice, bend, values, mix, n);
-}
-
 // Every active voice's run, voice by voice in index order: each sample's sum is built up
 // in the same order as a sample-by-sample loop over the voices would build it. A voice at
 // full level takes the loop without the attack's step when the run is long enough to gain
 // from it; a single sample, the processor's run between events due on consecutive samples,
 // gets a loop of its own with the run's set-up and loop control folded away. `attackVaries`
-// and `shapeVaries` say which of `values` are per sample; a single sample reads index 0.
+// says whether the attack steps are per sample; a single sample reads index 0.
 template <int kWaveform, typename Values>
-[[gnu::always_inline]] inline void addVoiceRuns(Voice (&voices)[kNumVoices], const double (&pitchBend)[kNumChannels], const Values& values,
-                  bool attackVaries, bool shapeVaries, double* __restrict mix, int32_t n)
+[[gnu::always_inline]] inline void addVoiceRuns(Voice (&voices)[kNumVoices], const double (&pitchBend)[kNumChannels],
+                                                const Values& values, bool attackVaries, double* __restrict mix,
+                                                int32_t n)
 {
     if (n == 1) {
         // The sum in a register: through memory, each voice's addition would wait for the
@@ -309,9 +296,9 @@ template <int kWaveform, typename Values>
                 continue;
             const double bend = pitchBend[voice.channel];
             if (voice.releasing)
-                addVoiceRun<kWaveform, kFalling, kByArithmetic, kConstant, kConstant>(voice, bend, values, &sum, 1);
+                addVoiceRun<kWaveform, kFalling, kByArithmetic, kConstant>(voice, bend, values, &sum, 1);
             else
-                addVoiceRun<kWaveform, kRising, kByArithmetic, kConstant, kConstant>(voice, bend, values, &sum, 1);
+                addVoiceRun<kWaveform, kRising, kByArithmetic, kConstant>(voice, bend, values, &sum, 1);
         }
         mix[0] = sum;
         return;
@@ -324,31 +311,42 @@ template <int kWaveform, typename Values>
             continue;
         const double bend = pitchBend[voice.channel];
         if (voice.releasing)
-            addVoiceRunShaped<kWaveform, kFalling, kConstant>(shapeVaries, voice, bend, values, mix, n);
+            addVoiceRun<kWaveform, kFalling, kByBranch, kConstant>(voice, bend, values, mix, n);
         else if (voice.level == 1.0 && stepsKeepFullLevel)
-            addVoiceRunShaped<kWaveform, kFull, kConstant>(shapeVaries, voice, bend, values, mix, n);
+            addVoiceRun<kWaveform, kFull, kByBranch, kConstant>(voice, bend, values, mix, n);
         else if (attackVaries)
-            addVoiceRunShaped<kWaveform, kRising, kPerSample>(shapeVaries, voice, bend, values, mix, n);
+            addVoiceRun<kWaveform, kRising, kByBranch, kPerSample>(voice, bend, values, mix, n);
         else
-            addVoiceRunShaped<kWaveform, kRising, kConstant>(shapeVaries, voice, bend, values, mix, n);
+            addVoiceRun<kWaveform, kRising, kByBranch, kConstant>(voice, bend, values, mix, n);
     }
 }
 
 template <typename Values>
-[[gnu::always_inline]] inline void addVoiceRunsOf(int waveform, Voice (&voices)[kNumVoices], const double (&pitchBend)[kNumChannels],
-                    const Values& values, bool attackVaries, bool shapeVaries, double* mix, int32_t n)
+[[gnu::always_inline]] inline void addVoiceRunsOf(int waveform, Voice (&voices)[kNumVoices],
+                                                  const double (&pitchBend)[kNumChannels], const Values& values,
+                                                  bool attackVaries, double* mix, int32_t n)
 {
     switch (waveform) {
     case kPulse:
-        addVoiceRuns<kPulse>(voices, pitchBend, values, attackVaries, shapeVaries, mix, n);
+        addVoiceRuns<kPulse>(voices, pitchBend, values, attackVaries, mix, n);
         break;
     case kTriangle:
-        addVoiceRuns<kTriangle>(voices, pitchBend, values, attackVaries, shapeVaries, mix, n);
+        addVoiceRuns<kTriangle>(voices, pitchBend, values, attackVaries, mix, n);
         break;
     default:
-        addVoiceRuns<kNoise>(voices, pitchBend, values, attackVaries, shapeVaries, mix, n);
+        addVoiceRuns<kNoise>(voices, pitchBend, values, attackVaries, mix, n);
         break;
     }
+}
+
+// The same out of line, for the stretches of a chunk whose values change: inlined into the
+// loop over stretches, the voice loops lost registers to it and ran slower.
+template <typename Values>
+[[gnu::noinline]] void addStretchVoiceRuns(int waveform, Voice (&voices)[kNumVoices],
+                                           const double (&pitchBend)[kNumChannels], const Values& values,
+                                           bool attackVaries, double* mix, int32_t n)
+{
+    addVoiceRunsOf(waveform, voices, pitchBend, values, attackVaries, mix, n);
 }
 
 // Which main parameters a list of changes touches, one bit per identifier.
@@ -369,16 +367,23 @@ constexpr unsigned kShapeBits = bit(kParamPulseWidth) | bit(kParamBitDepth);
     if (!sameBits(d.pulseWidthSource, params[kParamPulseWidth]) || !sameBits(d.bitDepthSource, params[kParamBitDepth])) {
         d.pulseWidthSource = params[kParamPulseWidth];
         d.bitDepthSource = params[kParamBitDepth];
-        Shape& shape = d.shape;
-        shape.duty = kDutyTable[roundToLong(3.0 * params[kParamPulseWidth])];
-        const long bitStep = roundToLong(8.0 * params[kParamBitDepth]);     // bits = 4 + bitStep
-        shape.scale = static_cast<double>((1L << (bitStep + 3)) - 1);        // 2^(bits-1) - 1
-        // -(2d - 1) removes the pulse's mean.
-        shape.pulse[1] = 1.0 - (2.0 * shape.duty - 1.0);
-        shape.pulse[0] = -1.0 - (2.0 * shape.duty - 1.0);
-        for (int i = 0; i < 2; ++i) {
-            shape.reducedPulse[i] = reduce(shape.pulse[i], shape.scale);
-            shape.reducedNoise[i] = reduce(i == 1 ? 1.0 : -1.0, shape.scale);
+        // The shape follows from the two steps alone: a value that moves within its steps
+        // (a slow ramp) leaves it as it is.
+        const int dutyStep = static_cast<int>(roundToLong(3.0 * params[kParamPulseWidth]));
+        const int bitStep = static_cast<int>(roundToLong(8.0 * params[kParamBitDepth]));   // bits = 4 + bitStep
+        if (dutyStep != d.dutyStep || bitStep != d.bitStep) {
+            d.dutyStep = dutyStep;
+            d.bitStep = bitStep;
+            Shape& shape = d.shape;
+            shape.duty = kDutyTable[dutyStep];
+            shape.scale = static_cast<double>((1L << (bitStep + 3)) - 1);    // 2^(bits-1) - 1
+            // -(2d - 1) removes the pulse's mean.
+            shape.pulse[1] = 1.0 - (2.0 * shape.duty - 1.0);
+            shape.pulse[0] = -1.0 - (2.0 * shape.duty - 1.0);
+            for (int i = 0; i < 2; ++i) {
+                shape.reducedPulse[i] = reduce(shape.pulse[i], shape.scale);
+                shape.reducedNoise[i] = reduce(i == 1 ? 1.0 : -1.0, shape.scale);
+            }
         }
     }
     if (!sameBits(d.attackSource, params[kParamAttack]) || !sameBits(d.sampleRateSource, sampleRate)) {
@@ -424,13 +429,14 @@ void Synth::mixVoices(double* mix, int32_t n)
 {
     const Derived& d = derive();
     const RunValues values{&d.attackStep, &d.shape};
-    addVoiceRunsOf(d.waveform, voices, pitchBend, values, false, false, mix, n);
+    addVoiceRunsOf(d.waveform, voices, pitchBend, values, false, mix, n);
 }
 
 // The same with the changes inside the chunk (offsets less `base` from 1 to n - 1, `changed`
-// the identifiers they touch). Only what the voices read and the changes move is derived per sample: the
-// attack step when a voice is in its attack, the shape; a change of waveform splits the
-// chunk, since each waveform has loops of its own. Leaves params as after the last change.
+// the identifiers they touch). The attack step is taken per sample when a voice is in its
+// attack; where the changes step the waveform or the shape the chunk is split, since these
+// step rarely and each stretch then keeps the loops of constant values. Leaves params as
+// after the last change.
 void Synth::mixVoices(double* mix, int32_t n, const ParameterChange* changes, int32_t count, int32_t base,
                       unsigned changed)
 {
@@ -439,34 +445,31 @@ void Synth::mixVoices(double* mix, int32_t n, const ParameterChange* changes, in
     for (const Voice& voice : voices)
         inAttack |= voice.active && !voice.releasing && !(voice.level == 1.0 && d.attackStep >= 0.0);
     const bool attackVaries = inAttack && (changed & bit(kParamAttack)) != 0;
-    const bool shapeVaries = (changed & kShapeBits) != 0;
-    if (!attackVaries && !shapeVaries && (changed & bit(kParamWaveform)) == 0) {
+    if (!attackVaries && (changed & (kShapeBits | bit(kParamWaveform))) == 0) {
         mixVoices(mix, n);
         return;
     }
 
-    double attackSteps[kRunChunk];
-    Shape shapes[kRunChunk];
-    const double firstAttackStep = d.attackStep;
-    const Shape firstShape = d.shape;
+    // Stretches of the chunk with one waveform and one shape each.
     struct Stretch
     {
         int32_t start;
         int waveform;
+        int dutyStep, bitStep;
+        Shape shape;
     };
     Stretch stretches[kRunChunk + 1];
     int32_t stretchCount = 1;
-    stretches[0] = {0, d.waveform};
+    stretches[0] = {0, d.waveform, d.dutyStep, d.bitStep, d.shape};
+    double attackSteps[kRunChunk];
+    const double firstAttackStep = d.attackStep;
 
-    // The values in force from `from` up to `to`, then the changes at `to`.
+    // The attack step in force from `from` up to `to`, then the changes at `to`.
     int32_t from = 0;
     auto hold = [&](int32_t to) {
-        for (int32_t i = from; i < to; ++i) {
-            if (attackVaries)
+        if (attackVaries)
+            for (int32_t i = from; i < to; ++i)
                 attackSteps[i] = d.attackStep;
-            if (shapeVaries)
-                shapes[i] = d.shape;
-        }
         from = to;
     };
     for (int32_t k = 0; k < count;) {
@@ -475,18 +478,18 @@ void Synth::mixVoices(double* mix, int32_t n, const ParameterChange* changes, in
         for (; k < count && changes[k].offset - base == offset; ++k)
             params[changes[k].id] = changes[k].value;
         derive();
-        if (d.waveform != stretches[stretchCount - 1].waveform)
-            stretches[stretchCount++] = {offset, d.waveform};
+        const Stretch& last = stretches[stretchCount - 1];
+        if (d.waveform != last.waveform || d.dutyStep != last.dutyStep || d.bitStep != last.bitStep)
+            stretches[stretchCount++] = {offset, d.waveform, d.dutyStep, d.bitStep, d.shape};
     }
     hold(n);
-    stretches[stretchCount] = {n, 0};
+    stretches[stretchCount].start = n;
 
     for (int32_t s = 0; s < stretchCount; ++s) {
         const int32_t start = stretches[s].start;
-        const RunValues values{attackVaries ? attackSteps + start : &firstAttackStep,
-                               shapeVaries ? shapes + start : &firstShape};
-        addVoiceRunsOf(stretches[s].waveform, voices, pitchBend, values, attackVaries, shapeVaries, mix + start,
-                       stretches[s + 1].start - start);
+        const RunValues values{attackVaries ? attackSteps + start : &firstAttackStep, &stretches[s].shape};
+        addStretchVoiceRuns(stretches[s].waveform, voices, pitchBend, values, attackVaries, mix + start,
+                            stretches[s + 1].start - start);
     }
 }
 

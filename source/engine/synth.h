@@ -72,7 +72,7 @@ private:
     // their bits) with the copies below; a change acts from that very sample on. Three
     // groups, so that automating one parameter re-derives only what depends on it.
     // What Pulse Width and Bit Depth give the oscillators. No member initializers: a chunk's
-    // per-sample array of these is filled before it is read, not cleared first.
+    // stretches hold one each, written before they are read, not cleared first.
     struct Shape
     {
         double duty;                        // pulse duty, 0.125 to 0.75
@@ -92,19 +92,21 @@ private:
 
         double pulseWidthSource = kNone;    // Pulse Width and Bit Depth these were derived from
         double bitDepthSource = kNone;
-        Shape shape = {};
+        int dutyStep = -1;                  // index into the duty table, 0 to 3 (-1: none yet)
+        int bitStep = -1;                   // bits - 4, 0 to 8 (-1: none yet)
+        Shape shape = {};                   // what the two steps give
 
         double attackSource = kNone;        // Attack and sample rate this was derived from
         double sampleRateSource = kNone;
         double attackStep = 0.0;            // level gained per sample in the attack
     };
 
-    // The derived values a voice's run reads: each either one for the whole run (read at
-    // index 0) or one per sample of the run.
+    // The derived values a voice's run reads: the shape for the whole run, and the attack
+    // step either one for the whole run (read at index 0) or one per sample of the run.
     struct RunValues
     {
         const double* attackSteps;
-        const Shape* shapes;
+        const Shape* shape;
     };
 
     // The output smoother's resting point: an update of `value` toward `target` with
