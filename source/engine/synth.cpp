@@ -321,6 +321,7 @@ template <int kWaveform, typename Values>
     }
 }
 
+// The voices' runs for the waveform index: 0 pulse, 1 triangle, any other noise.
 template <typename Values>
 [[gnu::always_inline]] inline void addVoiceRunsOf(int waveform, Voice (&voices)[kNumVoices],
                                                   const double (&pitchBend)[kNumChannels], const Values& values,

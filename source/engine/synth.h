@@ -66,11 +66,6 @@ struct Synth
     void reset();
 
 private:
-    // Per-sample values derived from params and sampleRate, kept from one sample to the
-    // next and derived again whenever one of the values they come from has changed. The
-    // processor writes params and sampleRate directly, so every sample compares them (by
-    // their bits) with the copies below; a change acts from that very sample on. Three
-    // groups, so that automating one parameter re-derives only what depends on it.
     // What Pulse Width and Bit Depth give the oscillators. No member initializers: a chunk's
     // stretches hold one each, written before they are read, not cleared first.
     struct Shape
@@ -83,6 +78,12 @@ private:
         double reducedNoise[2];             // -1 and +1 after bit reduction, [register bit 0]
     };
 
+    // Per-sample values derived from params and sampleRate, kept from one sample to the
+    // next and derived again whenever one of the values they come from has changed. The
+    // processor writes params and sampleRate directly, so every chunk (and every change
+    // inside a run) compares them (by their bits) with the copies below; a change acts from
+    // its very sample on. Three groups, so that automating one parameter re-derives only
+    // what depends on it.
     struct Derived
     {
         static constexpr double kNone = std::numeric_limits<double>::quiet_NaN();   // matches nothing
