@@ -195,7 +195,8 @@ tresult Processor::processAudio(ProcessData& data)
         // the walks of those samples would take its points and nothing else, in the same
         // order, so they are taken here one after another, each at its own sample (as when
         // one parameter is automated on every sample). Within the run's chunk only.
-        const int32 horizon = std::min({after, eventNext, runStart + Synth::kRunChunk});
+        const int32 chunkEnd = runStart + std::min(Synth::kRunChunk, numSamples - runStart);   // no overflow
+        const int32 horizon = std::min({after, eventNext, chunkEnd});
         if (lone != nullptr && next < horizon) {
             takePoints(*lone, next, horizon - 1, applyInRun);
             next = lone->queue != nullptr ? std::min(lone->sampleOffset, after) : after;
