@@ -57,8 +57,11 @@ template <typename Sample>
 class ProcessorRig
 {
 public:
-    // `automate`: every block carries one queue with a point on every sample for Attack, the
-    // main parameter whose change costs the engine the most (a new attack step each sample).
+    // `automate`: every block carries one queue with a point on every sample for Attack. The
+    // held voices are at full level after the warm-up and do not read the attack step, so
+    // this measures mostly what taking a point from the host and handing it to the engine
+    // costs; a point that the voices read (Pulse Width: a new step splits the engine's
+    // chunk) costs more.
     ProcessorRig(int blockSize, bool automate, int voices = kNumVoices)
     : left(static_cast<size_t>(blockSize)), right(static_cast<size_t>(blockSize))
     {

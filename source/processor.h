@@ -52,8 +52,9 @@ public:
     Synth synth;
 
     // Normalized values of parameters 0 to 5 as last applied, each finite in [0, 1]; what
-    // getState writes. Written only where synth.params is written, with the same value, so
-    // the two are equal whenever a sample is rendered. Atomic per element because getState
+    // getState writes. Written with each main point as it is applied; synth.params takes the
+    // same value at the point's sample (inside a block's run, when the engine renders up to
+    // it), so the two are equal whenever a block ends. Atomic per element because getState
     // reads them on the main thread while the audio thread may write them: relaxed stores
     // compile to plain moves, and a reader can never see half of a double.
     std::atomic<Steinberg::Vst::ParamValue> paramValues[kNumMainParameters];
@@ -61,6 +62,14 @@ public:
 private:
     template <typename Sample>
     Steinberg::tresult processAudio(Steinberg::Vst::ProcessData& data);
+    // What applyParameter does, except that a main value goes to setMainValue(id, value)
+    // after paramValues: the block's walk hands it to the engine with the run it falls in.
+    template <typename SetMainValue>
+    void applyPoint(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value, SetMainValue&& setMainValue);
+
+    // Main value changes that one run of the block can carry to the engine; a run that
+    // gathers more is rendered up to the sample where the list filled.
+    static constexpr int kMaxRunChanges = 2 * Synth::kRunChunk;
     void handleEvent(const Steinberg::Vst::Event& event);
 
     // Takes a state that setState has published and not yet applied: its six values into

@@ -72,19 +72,21 @@ tresult Processor::processAudio(ProcessData& data)
         }
     }
 
-    // Applies, entry by entry in table order, every pending point at or before sample s
-    // (signed: a negative offset is due at sample 0). A point not yet due holds back only
-    // the later points of its own queue.
-    auto applyQueuedChanges = [&](int32 s) {
-        for (int32 k = 0; k < queueCount; ++k) {
-            ParameterQueueEntry& entry = queueTable[k];
-            while (entry.queue != nullptr && entry.sampleOffset <= s) {
-                applyParameter(entry.queue->getParameterId(), entry.value);
-                ++entry.pointIndex;
-                if (entry.pointIndex >= entry.queue->getPointCount()
-                    || entry.queue->getPoint(entry.pointIndex, entry.sampleOffset, entry.value) != kResultOk)
-                    entry.queue = nullptr;   // no further point this block
-            }
+    // Takes the entry's pending points due at or before sample `last` (signed: a negative
+    // offset is due at sample 0), in queue order, and hands each to apply(id, value, at),
+    // where `at` is the sample whose walk takes it: the later of `from` and its own offset,
+    // and never before the point ahead of it. A point not yet due holds back only the later
+    // points of its own queue; a queue with no further point retires its entry.
+    auto takePoints = [](ParameterQueueEntry& entry, int32 from, int32 last, auto&& apply)
+                          __attribute__((always_inline)) {
+        int32 at = from;
+        while (entry.queue != nullptr && entry.sampleOffset <= last) {
+            at = std::max(at, entry.sampleOffset);
+            apply(entry.queue->getParameterId(), entry.value, at);
+            ++entry.pointIndex;
+            if (entry.pointIndex >= entry.queue->getPointCount()
+                || entry.queue->getPoint(entry.pointIndex, entry.sampleOffset, entry.value) != kResultOk)
+                entry.queue = nullptr;   // no further point this block
         }
     };
 
@@ -93,7 +95,11 @@ tresult Processor::processAudio(ProcessData& data)
     // taken as none rather than trusted.)
     const int32 numSamples = data.numSamples;
     if (numSamples <= 0 || data.numOutputs <= 0 || data.outputs == nullptr) {
-        applyQueuedChanges(numSamples > 0 ? numSamples - 1 : 0);
+        const int32 last = numSamples > 0 ? numSamples - 1 : 0;
+        for (int32 k = 0; k < queueCount; ++k)
+            takePoints(queueTable[k], 0, last, [this](ParamID id, ParamValue value, int32) {
+                applyParameter(id, value);
+            });
         return kResultOk;
     }
 
@@ -113,49 +119,97 @@ tresult Processor::processAudio(ProcessData& data)
     int32 eventIndex = 0;
     bool eventPending = eventCount > 0 && events->getEvent(0, event) == kResultOk;
 
-    // Between two samples at which a point or an event is due nothing reaches the engine, so
-    // the samples up to the next one render as one run. The next due sample is the lowest
-    // pending offset in the table or of the pending event; all lie beyond the current sample
-    // once its walk and events are done (each loop above runs until that holds), so every
-    // run has at least one sample. Nothing is fetched ahead to find it, and a walk at a
-    // sample where nothing is due would call no host object and change nothing.
+    // The samples from runStart on are not rendered yet: they make one run for the engine,
+    // up to a chunk long. Points for the main values that come due inside it go into
+    // runChanges, each with its sample within the run, and reach the engine with the run;
+    // the engine applies each one before its sample, as if the run had been cut there.
+    // Everything that acts on the voices (an event, a pitch bend, All Notes Off, All Sound
+    // Off) first renders the run up to its sample, with the changes due at that sample
+    // applied, so that it finds the engine exactly where a sample-by-sample walk would.
+    ParameterChange runChanges[kMaxRunChanges];
+    int32 changeCount = 0;
+    int32 runStart = 0;
     bool silent = true;
+    // Both sample sizes share this: the engine renders floats, each stored widened or as it is.
+    auto renderUpTo = [&](int32 end) {
+        float rendered[Synth::kRunChunk];
+        const int32 n = end - runStart;
+        synth.renderRun(rendered, n, runChanges, changeCount);
+        for (int32 i = 0; i < n; ++i) {
+            const float x = rendered[i];
+            left[runStart + i] = static_cast<Sample>(x);
+            right[runStart + i] = static_cast<Sample>(x);
+            silent = silent && x == 0.0f;   // -0.0 counts as silent, NaN does not
+        }
+        runStart = end;
+        changeCount = 0;
+    };
+
+    // A point due at sample `at`: a main value joins the run's changes; anything else
+    // renders the run up to `at` first.
+    auto applyInRun = [&](ParamID id, ParamValue value, int32 at) __attribute__((always_inline)) {
+        if (id >= static_cast<uint32>(kNumMainParameters))
+            renderUpTo(at);
+        applyPoint(id, value, [&](int32 main, double c) __attribute__((always_inline)) {
+            runChanges[changeCount++] = {at - runStart, main, c};
+            if (changeCount == kMaxRunChanges)
+                renderUpTo(at);
+        });
+    };
+
+    // Between two samples at which a point or an event is due nothing reaches the engine, so
+    // the walk jumps from one to the next. The next due sample is the lowest pending offset
+    // in the table or of the pending event; all lie beyond the current sample once its walk
+    // and events are done (each loop below runs until that holds), so the walk always moves
+    // on. Nothing is fetched ahead to find it, and a walk at a sample where nothing is due
+    // would call no host object and change nothing.
     for (int32 s = 0; s < numSamples;) {
-        applyQueuedChanges(s);
+        // The walk of sample s, entry by entry in table order. It also finds the lowest
+        // pending offset (next), the one entry that holds it (lone; none when two share it)
+        // and the lowest pending offset of all the other entries (after).
+        int32 next = numSamples;
+        int32 after = numSamples;
+        ParameterQueueEntry* lone = nullptr;
+        for (int32 k = 0; k < queueCount; ++k) {
+            ParameterQueueEntry& entry = queueTable[k];
+            takePoints(entry, s, s, applyInRun);
+            if (entry.queue == nullptr)
+                continue;
+            if (entry.sampleOffset < next) {
+                after = next;
+                next = entry.sampleOffset;
+                lone = &entry;
+            } else if (entry.sampleOffset < after) {
+                after = entry.sampleOffset;
+            }
+        }
         while (eventPending && event.sampleOffset <= s) {
+            renderUpTo(s);
             handleEvent(event);
             ++eventIndex;
             eventPending = eventIndex < eventCount && events->getEvent(eventIndex, event) == kResultOk;
         }
+        const int32 eventNext = eventPending ? event.sampleOffset : numSamples;
 
-        int32 runEnd = numSamples;
-        for (int32 k = 0; k < queueCount; ++k)
-            if (queueTable[k].queue != nullptr && queueTable[k].sampleOffset < runEnd)
-                runEnd = queueTable[k].sampleOffset;
-        if (eventPending && event.sampleOffset < runEnd)
-            runEnd = event.sampleOffset;
+        // Up to the next offset of another entry or of the event, only `lone` has points due:
+        // the walks of those samples would take its points and nothing else, in the same
+        // order, so they are taken here one after another, each at its own sample (as when
+        // one parameter is automated on every sample). Within the run's chunk only.
+        const int32 chunkEnd = runStart + std::min(Synth::kRunChunk, numSamples - runStart);   // no overflow
+        const int32 horizon = std::min({after, eventNext, chunkEnd});
+        if (lone != nullptr && next < horizon) {
+            takePoints(*lone, next, horizon - 1, applyInRun);
+            next = lone->queue != nullptr ? std::min(lone->sampleOffset, after) : after;
+        }
+        next = std::min(next, eventNext);
 
-        // Both sample sizes share this loop: the engine renders floats, each stored widened
-        // or as it is. A single sample, as when a point is due on every sample, goes
-        // straight from the engine to the output; longer runs through a buffer on the stack.
-        auto store = [&](int32 at, float x) {
-            left[at] = static_cast<Sample>(x);
-            right[at] = static_cast<Sample>(x);
-            silent = silent && x == 0.0f;   // -0.0 counts as silent, NaN does not
-        };
-        if (runEnd - s == 1) {
-            store(s, synth.renderSample());
-            ++s;
-            continue;
-        }
-        while (s < runEnd) {
-            float rendered[Synth::kRunChunk];
-            const int32 n = std::min(runEnd - s, Synth::kRunChunk);
-            synth.renderRun(rendered, n);
-            for (int32 i = 0; i < n; ++i)
-                store(s + i, rendered[i]);
-            s += n;
-        }
+        // Whole chunks up to the next due sample render now; the rest of the run waits for
+        // what is due there.
+        while (next - runStart >= Synth::kRunChunk)
+            renderUpTo(runStart + Synth::kRunChunk);
+        if (next == numSamples)
+            renderUpTo(numSamples);
+        s = next;
     }
 
     bus.silenceFlags = silent ? kBothChannelsSilent : 0;
@@ -163,6 +217,12 @@ tresult Processor::processAudio(ProcessData& data)
 }
 
 void Processor::applyParameter(ParamID id, ParamValue value)
+{
+    applyPoint(id, value, [this](int32 main, double c) { synth.params[main] = c; });
+}
+
+template <typename SetMainValue>
+[[gnu::always_inline]] inline void Processor::applyPoint(ParamID id, ParamValue value, SetMainValue&& setMainValue)
 {
     if (!std::isfinite(value))
         return;
@@ -172,7 +232,7 @@ void Processor::applyParameter(ParamID id, ParamValue value)
     constexpr uint32 kChannels = kNumChannels;
     if (id < static_cast<uint32>(kNumMainParameters)) {
         paramValues[id].store(c, std::memory_order_relaxed);
-        synth.params[id] = c;
+        setMainValue(static_cast<int32>(id), c);
     } else if (id - kParamPitchBendBase < kChannels) {
         // Plus or minus two semitones; 0.5 gives exactly 1.0.
         synth.pitchBend[id - kParamPitchBendBase] = std::pow(2.0, ((c * 4.0) - 2.0) / 12.0);

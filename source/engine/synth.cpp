@@ -168,21 +168,31 @@ template <Decisions kDecisions>
 // another within a run, except that a rising level may reach 1.
 enum Envelope { kRising, kFull, kFalling };
 
+// Whether a value derived from the parameters is one for the whole run (read at index 0)
+// or one per sample of the run, as when points inside the run change the parameter.
+enum Variation { kConstant, kPerSample };
+
+template <Variation kVariation, typename T>
+[[gnu::always_inline]] inline const T& at(const T* values, int32_t i)
+{
+    return values[kVariation == kPerSample ? i : 0];
+}
+
 // One voice's share of a run of n samples, added to mix[0..n-1]; the waveform and the
 // envelope's stand are template arguments so that each loop carries only its own work.
-// Within a run nothing outside the voice changes, so the bent step, the noise clock's step
-// and the envelope's direction are fixed and the voice's state stays in registers from the
-// first sample to the last. A voice freed on a sample adds nothing from that sample on and
-// keeps its phase and register.
-template <int kWaveform, Envelope kEnvelope, Decisions kDecisions, typename Derived>
-[[gnu::always_inline]] inline void addVoiceRun(Voice& voice, double bend, const Derived& derived,
+// Within a run nothing outside the voice changes but, at most, the attack step (`values`:
+// the shape for the whole run, the attack step constant or per sample), so the bent step,
+// the noise clock's step and the envelope's direction are fixed and the voice's state stays
+// in registers from the first sample to the last. A voice freed on a sample adds nothing
+// from that sample on and keeps its phase and register.
+template <int kWaveform, Envelope kEnvelope, Decisions kDecisions, Variation kAttack, typename Values>
+[[gnu::always_inline]] inline void addVoiceRun(Voice& voice, double bend, const Values& values,
                                                double* __restrict mix, int32_t n)
 {
     // mix is restrict-qualified: its stores can't be seen to reach the derived values or the
     // voice, so these stay in registers for the whole run.
-    const double attackStep = derived.attackStep;
-    const double duty = derived.duty;
-    const double scale = derived.scale;
+    const double* const attackSteps = values.attackSteps;
+    const auto& shape = *values.shape;
 
     const double dt = std::min(bend * voice.increment, kMaxPhaseStep);
     const double clockStep = std::min(8.0 * dt, kMaxNoiseClockStep);
@@ -202,7 +212,7 @@ template <int kWaveform, Envelope kEnvelope, Decisions kDecisions, typename Deri
                 break;
             }
         } else if constexpr (kEnvelope == kRising) {
-            level = std::min(level + attackStep, 1.0);
+            level = std::min(level + at<kAttack>(attackSteps, i), 1.0);
         }
 
         const double t = phase;
@@ -213,7 +223,7 @@ template <int kWaveform, Envelope kEnvelope, Decisions kDecisions, typename Deri
             // Away from both edges both corrections are 0 and the value is one of two
             // constants, reduced in advance; near an edge means u < dt or u > 1 - dt, for
             // u = t or t2.
-            double t2 = t - duty;
+            double t2 = t - shape.duty;
             int high = 0;
             bool nearEdge;
             if constexpr (kDecisions == kByBranch) {
@@ -231,13 +241,13 @@ template <int kWaveform, Envelope kEnvelope, Decisions kDecisions, typename Deri
                 nearEdge = (nearStart | nearEnd) != 0;
             }
             if (nearEdge)
-                reduced = reduce(derived.pulse[high] + polyBlep(t, dt) - polyBlep(t2, dt), scale);
+                reduced = reduce(shape.pulse[high] + polyBlep(t, dt) - polyBlep(t2, dt), shape.scale);
             else
-                reduced = derived.reducedPulse[high];
+                reduced = shape.reducedPulse[high];
         } else if constexpr (kWaveform == kTriangle) {
-            reduced = reduce(1.0 - 4.0 * std::fabs(t - 0.5), scale);
+            reduced = reduce(1.0 - 4.0 * std::fabs(t - 0.5), shape.scale);
         } else {
-            reduced = derived.reducedNoise[lfsr & 1u];
+            reduced = shape.reducedNoise[lfsr & 1u];
         }
         // At 1 the level's factor is exact and leaves the product as it is.
         mix[i] = mix[i] + reduced * level * velocity;
@@ -267,11 +277,13 @@ template <int kWaveform, Envelope kEnvelope, Decisions kDecisions, typename Deri
 // Every active voice's run, voice by voice in index order: each sample's sum is built up
 // in the same order as a sample-by-sample loop over the voices would build it. A voice at
 // full level takes the loop without the attack's step when the run is long enough to gain
-// from it; a single sample, the processor's run between points due on consecutive samples,
-// gets a loop of its own with the run's set-up and loop control folded away.
-template <int kWaveform, typename Derived>
-void addVoiceRuns(Voice (&voices)[kNumVoices], const double (&pitchBend)[kNumChannels], const Derived& derived,
-                  double* __restrict mix, int32_t n)
+// from it; a single sample, the processor's run between events due on consecutive samples,
+// gets a loop of its own with the run's set-up and loop control folded away. `attackVaries`
+// says whether the attack steps are per sample; a single sample reads index 0.
+template <int kWaveform, typename Values>
+[[gnu::always_inline]] inline void addVoiceRuns(Voice (&voices)[kNumVoices], const double (&pitchBend)[kNumChannels],
+                                                const Values& values, bool attackVaries, double* __restrict mix,
+                                                int32_t n)
 {
     if (n == 1) {
         // The sum in a register: through memory, each voice's addition would wait for the
@@ -284,30 +296,67 @@ void addVoiceRuns(Voice (&voices)[kNumVoices], const double (&pitchBend)[kNumCha
                 continue;
             const double bend = pitchBend[voice.channel];
             if (voice.releasing)
-                addVoiceRun<kWaveform, kFalling, kByArithmetic>(voice, bend, derived, &sum, 1);
+                addVoiceRun<kWaveform, kFalling, kByArithmetic, kConstant>(voice, bend, values, &sum, 1);
             else
-                addVoiceRun<kWaveform, kRising, kByArithmetic>(voice, bend, derived, &sum, 1);
+                addVoiceRun<kWaveform, kRising, kByArithmetic, kConstant>(voice, bend, values, &sum, 1);
         }
         mix[0] = sum;
         return;
     }
+    // min(1 + step, 1) is 1 again for any step >= 0: the level stays where it is. Every
+    // attack step of a run has the sign of the sample rate, so the first one speaks for all.
+    const bool stepsKeepFullLevel = values.attackSteps[0] >= 0.0;
     for (Voice& voice : voices) {
         if (!voice.active)
             continue;
         const double bend = pitchBend[voice.channel];
         if (voice.releasing)
-            addVoiceRun<kWaveform, kFalling, kByBranch>(voice, bend, derived, mix, n);
-        // min(1 + step, 1) is 1 again for any step >= 0: the level stays where it is.
-        else if (voice.level == 1.0 && derived.attackStep >= 0.0)
-            addVoiceRun<kWaveform, kFull, kByBranch>(voice, bend, derived, mix, n);
+            addVoiceRun<kWaveform, kFalling, kByBranch, kConstant>(voice, bend, values, mix, n);
+        else if (voice.level == 1.0 && stepsKeepFullLevel)
+            addVoiceRun<kWaveform, kFull, kByBranch, kConstant>(voice, bend, values, mix, n);
+        else if (attackVaries)
+            addVoiceRun<kWaveform, kRising, kByBranch, kPerSample>(voice, bend, values, mix, n);
         else
-            addVoiceRun<kWaveform, kRising, kByBranch>(voice, bend, derived, mix, n);
+            addVoiceRun<kWaveform, kRising, kByBranch, kConstant>(voice, bend, values, mix, n);
     }
 }
 
+// The voices' runs for the waveform index: 0 pulse, 1 triangle, any other noise.
+template <typename Values>
+[[gnu::always_inline]] inline void addVoiceRunsOf(int waveform, Voice (&voices)[kNumVoices],
+                                                  const double (&pitchBend)[kNumChannels], const Values& values,
+                                                  bool attackVaries, double* mix, int32_t n)
+{
+    switch (waveform) {
+    case kPulse:
+        addVoiceRuns<kPulse>(voices, pitchBend, values, attackVaries, mix, n);
+        break;
+    case kTriangle:
+        addVoiceRuns<kTriangle>(voices, pitchBend, values, attackVaries, mix, n);
+        break;
+    default:
+        addVoiceRuns<kNoise>(voices, pitchBend, values, attackVaries, mix, n);
+        break;
+    }
+}
+
+// The same out of line, for the stretches of a chunk whose values change: inlined into the
+// loop over stretches, the voice loops lost registers to it and ran slower.
+template <typename Values>
+[[gnu::noinline]] void addStretchVoiceRuns(int waveform, Voice (&voices)[kNumVoices],
+                                           const double (&pitchBend)[kNumChannels], const Values& values,
+                                           bool attackVaries, double* mix, int32_t n)
+{
+    addVoiceRunsOf(waveform, voices, pitchBend, values, attackVaries, mix, n);
+}
+
+// Which main parameters a list of changes touches, one bit per identifier.
+constexpr unsigned bit(int id) { return 1u << id; }
+constexpr unsigned kShapeBits = bit(kParamPulseWidth) | bit(kParamBitDepth);
+
 } // namespace
 
-inline const Synth::Derived& Synth::derive()
+[[gnu::always_inline]] inline const Synth::Derived& Synth::derive()
 {
     Derived& d = derived_;
     // Stepped values round halves away from zero: a product exactly on a half takes the
@@ -319,15 +368,23 @@ inline const Synth::Derived& Synth::derive()
     if (!sameBits(d.pulseWidthSource, params[kParamPulseWidth]) || !sameBits(d.bitDepthSource, params[kParamBitDepth])) {
         d.pulseWidthSource = params[kParamPulseWidth];
         d.bitDepthSource = params[kParamBitDepth];
-        d.duty = kDutyTable[roundToLong(3.0 * params[kParamPulseWidth])];
-        const long bitStep = roundToLong(8.0 * params[kParamBitDepth]);     // bits = 4 + bitStep
-        d.scale = static_cast<double>((1L << (bitStep + 3)) - 1);            // 2^(bits-1) - 1
-        // -(2d - 1) removes the pulse's mean.
-        d.pulse[1] = 1.0 - (2.0 * d.duty - 1.0);
-        d.pulse[0] = -1.0 - (2.0 * d.duty - 1.0);
-        for (int i = 0; i < 2; ++i) {
-            d.reducedPulse[i] = reduce(d.pulse[i], d.scale);
-            d.reducedNoise[i] = reduce(i == 1 ? 1.0 : -1.0, d.scale);
+        // The shape follows from the two steps alone: a value that moves within its steps
+        // (a slow ramp) leaves it as it is.
+        const int dutyStep = static_cast<int>(roundToLong(3.0 * params[kParamPulseWidth]));
+        const int bitStep = static_cast<int>(roundToLong(8.0 * params[kParamBitDepth]));   // bits = 4 + bitStep
+        if (dutyStep != d.dutyStep || bitStep != d.bitStep) {
+            d.dutyStep = dutyStep;
+            d.bitStep = bitStep;
+            Shape& shape = d.shape;
+            shape.duty = kDutyTable[dutyStep];
+            shape.scale = static_cast<double>((1L << (bitStep + 3)) - 1);    // 2^(bits-1) - 1
+            // -(2d - 1) removes the pulse's mean.
+            shape.pulse[1] = 1.0 - (2.0 * shape.duty - 1.0);
+            shape.pulse[0] = -1.0 - (2.0 * shape.duty - 1.0);
+            for (int i = 0; i < 2; ++i) {
+                shape.reducedPulse[i] = reduce(shape.pulse[i], shape.scale);
+                shape.reducedNoise[i] = reduce(i == 1 ? 1.0 : -1.0, shape.scale);
+            }
         }
     }
     if (!sameBits(d.attackSource, params[kParamAttack]) || !sameBits(d.sampleRateSource, sampleRate)) {
@@ -340,20 +397,20 @@ inline const Synth::Derived& Synth::derive()
 
 // Whether the smoother rests: see SmootherRest. While it does it stays resting, since
 // nothing inside the engine moves its target or coefficient.
-inline bool Synth::smootherAtRest() const
+inline bool Synth::smootherAtRest(double target) const
 {
     const uint64_t moved = (bitsOf(smoothedOutput) ^ bitsOf(rest_.value))
-                           | (bitsOf(params[kParamOutput]) ^ bitsOf(rest_.target))
+                           | (bitsOf(target) ^ bitsOf(rest_.target))
                            | (bitsOf(smoothCoeff) ^ bitsOf(rest_.coeff));
     return moved == 0;
 }
 
-// One-pole smoother toward the Output value with the 5 ms time constant of smoothCoeff.
-inline void Synth::smoothOutput()
+// One-pole smoother toward the Output value `target` with the 5 ms time constant of
+// smoothCoeff.
+inline void Synth::smoothOutput(double target)
 {
-    if (smootherAtRest())
+    if (smootherAtRest(target))
         return;
-    const double target = params[kParamOutput];
     const double next = smoothedOutput + (target - smoothedOutput) * smoothCoeff;
     if (sameBits(next, smoothedOutput))
         rest_ = {next, target, smoothCoeff};
@@ -372,16 +429,68 @@ inline float saturate(double x) { return x == 0.0 ? static_cast<float>(x) : stat
 void Synth::mixVoices(double* mix, int32_t n)
 {
     const Derived& d = derive();
-    switch (d.waveform) {
-    case kPulse:
-        addVoiceRuns<kPulse>(voices, pitchBend, d, mix, n);
-        break;
-    case kTriangle:
-        addVoiceRuns<kTriangle>(voices, pitchBend, d, mix, n);
-        break;
-    default:
-        addVoiceRuns<kNoise>(voices, pitchBend, d, mix, n);
-        break;
+    const RunValues values{&d.attackStep, &d.shape};
+    addVoiceRunsOf(d.waveform, voices, pitchBend, values, false, mix, n);
+}
+
+// The same with the changes inside the chunk (offsets less `base` from 1 to n - 1, `changed`
+// the identifiers they touch). The attack step is taken per sample when a voice is in its
+// attack; where the changes step the waveform or the shape the chunk is split, since these
+// step rarely and each stretch then keeps the loops of constant values. Leaves params as
+// after the last change.
+void Synth::mixVoices(double* mix, int32_t n, const ParameterChange* changes, int32_t count, int32_t base,
+                      unsigned changed)
+{
+    const Derived& d = derive();
+    bool inAttack = false;
+    for (const Voice& voice : voices)
+        inAttack |= voice.active && !voice.releasing && !(voice.level == 1.0 && d.attackStep >= 0.0);
+    const bool attackVaries = inAttack && (changed & bit(kParamAttack)) != 0;
+    if (!attackVaries && (changed & (kShapeBits | bit(kParamWaveform))) == 0) {
+        mixVoices(mix, n);
+        return;
+    }
+
+    // Stretches of the chunk with one waveform and one shape each.
+    struct Stretch
+    {
+        int32_t start;
+        int waveform;
+        int dutyStep, bitStep;
+        Shape shape;
+    };
+    Stretch stretches[kRunChunk + 1];
+    int32_t stretchCount = 1;
+    stretches[0] = {0, d.waveform, d.dutyStep, d.bitStep, d.shape};
+    double attackSteps[kRunChunk];
+    const double firstAttackStep = d.attackStep;
+
+    // The attack step in force from `from` up to `to`, then the changes at `to`.
+    int32_t from = 0;
+    auto hold = [&](int32_t to) {
+        if (attackVaries)
+            for (int32_t i = from; i < to; ++i)
+                attackSteps[i] = d.attackStep;
+        from = to;
+    };
+    for (int32_t k = 0; k < count;) {
+        const int32_t offset = changes[k].offset - base;
+        hold(offset);
+        for (; k < count && changes[k].offset - base == offset; ++k)
+            params[changes[k].id] = changes[k].value;
+        derive();
+        const Stretch& last = stretches[stretchCount - 1];
+        if (d.waveform != last.waveform || d.dutyStep != last.dutyStep || d.bitStep != last.bitStep)
+            stretches[stretchCount++] = {offset, d.waveform, d.dutyStep, d.bitStep, d.shape};
+    }
+    hold(n);
+    stretches[stretchCount].start = n;
+
+    for (int32_t s = 0; s < stretchCount; ++s) {
+        const int32_t start = stretches[s].start;
+        const RunValues values{attackVaries ? attackSteps + start : &firstAttackStep, &stretches[s].shape};
+        addStretchVoiceRuns(stretches[s].waveform, voices, pitchBend, values, attackVaries, mix + start,
+                            stretches[s + 1].start - start);
     }
 }
 
@@ -402,27 +511,110 @@ void Synth::mixVoices(double* mix, int32_t n)
         mixVoices(mix, n);
 
     // A smoother at rest stays so for the whole chunk: its level is then one constant.
-    if (smootherAtRest()) {
+    const double target = params[kParamOutput];
+    if (smootherAtRest(target)) {
         const double level = smoothedOutput;
         for (int32_t i = 0; i < n; ++i)
             out[i] = saturate(level * mix[i] * 0.16);
     } else {
         for (int32_t i = 0; i < n; ++i) {
-            smoothOutput();
+            smoothOutput(target);
             out[i] = saturate(smoothedOutput * mix[i] * 0.16);
         }
     }
 }
 
-void Synth::renderRun(float* out, int32_t n)
+// n samples, 2 to kRunChunk, with changes[0..count-1] (count >= 1) inside the chunk: each
+// offset less `base` (the run's sample at which the chunk starts) from 1 to n - 1.
+void Synth::renderChunk(float* out, int32_t n, const ParameterChange* changes, int32_t count, int32_t base)
 {
-    // The single sample on its own: the chunk's set-up folds away around a constant length.
-    if (n == 1) {
-        renderChunk(out, 1);
+    unsigned changed = 0;
+    for (int32_t k = 0; k < count; ++k)
+        changed |= bit(changes[k].id);
+    const double firstTarget = params[kParamOutput];
+
+    double mix[kRunChunk];
+    for (int32_t i = 0; i < n; ++i)
+        mix[i] = 0.0;
+    bool anyActive = false;
+    for (const Voice& voice : voices)
+        anyActive |= voice.active;
+    if (anyActive)
+        mixVoices(mix, n, changes, count, base, changed);
+
+    if ((changed & bit(kParamOutput)) == 0 && smootherAtRest(firstTarget)) {
+        const double level = smoothedOutput;
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = saturate(level * mix[i] * 0.16);
+    } else {
+        double target = firstTarget;
+        int32_t k = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            for (; k < count && changes[k].offset - base <= i; ++k)
+                if (changes[k].id == kParamOutput)
+                    target = changes[k].value;
+            smoothOutput(target);
+            out[i] = saturate(smoothedOutput * mix[i] * 0.16);
+        }
+    }
+    // Only each parameter's last change leaves its value: taken from the end of the list.
+    for (int32_t k = count - 1; changed != 0; --k) {
+        if ((changed & bit(changes[k].id)) != 0) {
+            params[changes[k].id] = changes[k].value;
+            changed &= ~bit(changes[k].id);
+        }
+    }
+}
+
+inline void Synth::applyChanges(const ParameterChange* changes, int32_t count)
+{
+    for (int32_t k = 0; k < count; ++k)
+        params[changes[k].id] = changes[k].value;
+}
+
+void Synth::renderRun(float* out, int32_t n, const ParameterChange* changes, int32_t count)
+{
+    // Without changes: chunk after chunk, nothing to look for between them.
+    if (count == 0) {
+        // The single sample on its own: the chunk's set-up folds away around a constant length.
+        if (n == 1) {
+            renderChunk(out, 1);
+            return;
+        }
+        for (int32_t done = 0; done < n; done += kRunChunk)
+            renderChunk(out + done, std::min(n - done, kRunChunk));
         return;
     }
-    for (int32_t done = 0; done < n; done += kRunChunk)
-        renderChunk(out + done, std::min(n - done, kRunChunk));
+
+    int32_t k = 0;
+    auto applyUpTo = [&](int32_t offset) {
+        const int32_t first = k;
+        while (k < count && changes[k].offset <= offset)
+            ++k;
+        applyChanges(changes + first, k - first);
+    };
+    if (n == 1) {
+        applyUpTo(0);
+        renderChunk(out, 1);
+        applyChanges(changes + k, count - k);
+        return;
+    }
+    for (int32_t done = 0; done < n;) {
+        const int32_t length = std::min(n - done, kRunChunk);
+        // Changes at the chunk's first sample act before it; those inside go with it. Found
+        // from the end: most runs are one chunk, with few changes left after it.
+        applyUpTo(done);
+        int32_t inside = count;
+        while (inside > k && changes[inside - 1].offset >= done + length)
+            --inside;
+        if (inside == k)
+            renderChunk(out + done, length);
+        else
+            renderChunk(out + done, length, changes + k, inside - k, done);
+        k = inside;
+        done += length;
+    }
+    applyChanges(changes + k, count - k);
 }
 
 float Synth::renderSample()

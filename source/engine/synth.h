@@ -12,6 +12,16 @@
 
 namespace quilm {
 
+// A main parameter's new value inside a run that the engine renders at once: it acts from
+// sample `offset` of the run on, exactly as if it had been written to Synth::params just
+// before that sample's renderSample().
+struct ParameterChange
+{
+    int32_t offset;   // sample of the run it acts before, 0 to the run's length (= after the run)
+    int32_t id;       // main parameter identifier, 0 to kNumMainParameters - 1
+    double value;     // normalized value, in [0, 1]
+};
+
 struct Synth
 {
     Voice voices[kNumVoices];                      // index 0 to 7
@@ -43,7 +53,12 @@ struct Synth
     // would give when nothing else changes the engine in between: each voice renders its
     // whole run with its state in registers, and the mix still adds the voices of each
     // sample in index order. Runs longer than kRunChunk are rendered chunk by chunk.
-    void renderRun(float* out, int32_t n);
+    void renderRun(float* out, int32_t n) { renderRun(out, n, nullptr, 0); }
+    // The same with main parameter changes inside the run: changes[0..count-1], offsets
+    // non-decreasing from 0 to n, each written to params at its offset in list order (those
+    // at n after the last sample). Bit for bit what n calls of renderSample would give with
+    // the same writes between them; params ends with every change made.
+    void renderRun(float* out, int32_t n, const ParameterChange* changes, int32_t count);
 
     static constexpr int32_t kRunChunk = 64;       // samples mixed at once, on the stack
     // Silences all voices at once; bends back to 1, smoothed output to the Output value.
@@ -51,11 +66,24 @@ struct Synth
     void reset();
 
 private:
+    // What Pulse Width and Bit Depth give the oscillators. No member initializers: a chunk's
+    // stretches hold one each, written before they are read, not cleared first.
+    struct Shape
+    {
+        double duty;                        // pulse duty, 0.125 to 0.75
+        double scale;                       // quantization scale 2^(bits - 1) - 1
+        double pulse[2];                    // pulse value before band-limiting, [t < duty]:
+                                            // -1 - (2 duty - 1) and 1 - (2 duty - 1)
+        double reducedPulse[2];             // those two values after bit reduction
+        double reducedNoise[2];             // -1 and +1 after bit reduction, [register bit 0]
+    };
+
     // Per-sample values derived from params and sampleRate, kept from one sample to the
     // next and derived again whenever one of the values they come from has changed. The
-    // processor writes params and sampleRate directly, so every sample compares them (by
-    // their bits) with the copies below; a change acts from that very sample on. Three
-    // groups, so that automating one parameter re-derives only what depends on it.
+    // processor writes params and sampleRate directly, so every chunk (and every change
+    // inside a run) compares them (by their bits) with the copies below; a change acts from
+    // its very sample on. Three groups, so that automating one parameter re-derives only
+    // what depends on it.
     struct Derived
     {
         static constexpr double kNone = std::numeric_limits<double>::quiet_NaN();   // matches nothing
@@ -65,16 +93,21 @@ private:
 
         double pulseWidthSource = kNone;    // Pulse Width and Bit Depth these were derived from
         double bitDepthSource = kNone;
-        double duty = 0.0;                  // pulse duty, 0.125 to 0.75
-        double pulse[2] = {};               // pulse value before band-limiting, [t < duty]:
-                                            // -1 - (2 duty - 1) and 1 - (2 duty - 1)
-        double reducedPulse[2] = {};        // those two values after bit reduction
-        double reducedNoise[2] = {};        // -1 and +1 after bit reduction, [register bit 0]
-        double scale = 0.0;                 // quantization scale 2^(bits - 1) - 1
+        int dutyStep = -1;                  // index into the duty table, 0 to 3 (-1: none yet)
+        int bitStep = -1;                   // bits - 4, 0 to 8 (-1: none yet)
+        Shape shape = {};                   // what the two steps give
 
         double attackSource = kNone;        // Attack and sample rate this was derived from
         double sampleRateSource = kNone;
         double attackStep = 0.0;            // level gained per sample in the attack
+    };
+
+    // The derived values a voice's run reads: the shape for the whole run, and the attack
+    // step either one for the whole run (read at index 0) or one per sample of the run.
+    struct RunValues
+    {
+        const double* attackSteps;
+        const Shape* shape;
     };
 
     // The output smoother's resting point: an update of `value` toward `target` with
@@ -92,9 +125,13 @@ private:
     void startRelease(Voice& voice) const;
     const Derived& derive();
     void mixVoices(double* mix, int32_t n);
+    void mixVoices(double* mix, int32_t n, const ParameterChange* changes, int32_t count, int32_t base,
+                   unsigned changed);
     void renderChunk(float* out, int32_t n);
-    bool smootherAtRest() const;
-    void smoothOutput();
+    void renderChunk(float* out, int32_t n, const ParameterChange* changes, int32_t count, int32_t base);
+    void applyChanges(const ParameterChange* changes, int32_t count);
+    bool smootherAtRest(double target) const;
+    void smoothOutput(double target);
 
     Derived derived_;
     SmootherRest rest_;

@@ -4,7 +4,9 @@
 // identifier and by pitch, short and long releases, all notes off, all sound off, resets,
 // and four sample rates. Any rearrangement of the engine for speed must pass this unchanged.
 // The same passage is played a second time through renderRun, in runs of random length
-// between the script's changes, as the processor renders between due points and events.
+// between the script's changes, as the processor renders between due points and events,
+// and a third time with main parameter changes inside the runs, as the processor hands
+// the engine the points that fall between its events.
 #include "engine/synth.h"
 #include "referencesynth.h"
 
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 using quilm::Synth;
 using quilm::test::ReferenceSynth;
@@ -119,6 +122,35 @@ public:
         changeParameter(output);
         if (chance(0.3))
             changeParameter(output);   // sometimes two on one sample
+        events(seg);
+
+        sawDenormalOutputLevel = sawDenormalOutputLevel || std::fpclassify(ref.smoothedOutput) == FP_SUBNORMAL;
+        float got[kMaxRun];
+        if (useRuns)
+            synth.renderRun(got, n);
+        else
+            got[0] = synth.renderSample();
+        return compare(seg, sampleIndex, got, n, {});
+    }
+
+    // One step with the parameter changes inside the run: the script's events, then a run
+    // of n samples through renderRun with a list of changes at offsets 0 to n, which the
+    // reference takes just before the sample of each offset (those at n after the run).
+    ::testing::AssertionResult stepWithChanges(const Segment& seg, long sampleIndex, int n)
+    {
+        events(seg);
+        const std::vector<quilm::ParameterChange> changes = changeList(seg.heldOutput < 0.0, n);
+        for (const quilm::ParameterChange& c : changes)
+            if (c.offset % Synth::kRunChunk != 0 && c.offset < n)
+                ++insideChanges[c.id];
+        float got[kMaxRun];
+        synth.renderRun(got, n, changes.data(), static_cast<int32_t>(changes.size()));
+        return compare(seg, sampleIndex, got, n, changes);
+    }
+
+    // The script's events before a step: maybe a bend, notes, channel messages, a reset.
+    void events(const Segment& seg)
+    {
         if (chance(seg.bendChance))
             bend(seg);
         if (chance(seg.noteOnChance))
@@ -137,14 +169,20 @@ public:
         }
         if (chance(seg.resetChance))
             reset();
+    }
 
-        sawDenormalOutputLevel = sawDenormalOutputLevel || std::fpclassify(ref.smoothedOutput) == FP_SUBNORMAL;
-        float got[kMaxRun];
-        if (useRuns)
-            synth.renderRun(got, n);
-        else
-            got[0] = synth.renderSample();
+    // got[0..n-1] against the reference's next n samples, with `changes` written to the
+    // reference before the sample of each offset; then every field of both.
+    ::testing::AssertionResult compare(const Segment& seg, long sampleIndex, const float* got, int n,
+                                       const std::vector<quilm::ParameterChange>& changes)
+    {
+        size_t next = 0;
+        auto applyUpTo = [&](int offset) {
+            for (; next < changes.size() && changes[next].offset <= offset; ++next)
+                *refParam(changes[next].id) = changes[next].value;
+        };
         for (int i = 0; i < n; ++i) {
+            applyUpTo(i);
             const float want = ref.renderSample();
             if (bitsOf(got[i]) != bitsOf(want))
                 return ::testing::AssertionFailure()
@@ -152,6 +190,11 @@ public:
                        << got[i] << " (0x" << std::hex << bitsOf(got[i]) << "), reference " << want << " (0x"
                        << bitsOf(want) << ")";
         }
+        applyUpTo(n);
+        for (int id = 0; id < quilm::kNumMainParameters; ++id)
+            if (differ(synth.params[id], *refParam(id)))
+                return ::testing::AssertionFailure() << "parameter " << id << " differs after sample "
+                                                     << sampleIndex + n - 1 << " of " << seg.name;
         // Every field too: a difference in the engine's doubles shows here long before it
         // moves a bit of the (float, quantized) output.
         auto same = sameState(synth, ref);
@@ -175,6 +218,7 @@ public:
     static constexpr int kMaxRun = 4 * Synth::kRunChunk + 3;
 
     Synth synth;
+    long insideChanges[quilm::kNumMainParameters] = {};   // changes not at a chunk's first sample
     ReferenceSynth ref;
     long sounding = 0;   // samples rendered with at least one active voice
     long stolen = 0;     // note-ons that found every voice active
@@ -212,13 +256,72 @@ private:
         }
     }
 
+    double* refParam(int id)
+    {
+        double* refParams[] = {&ref.waveform, &ref.pulseWidth, &ref.attack, &ref.release, &ref.bitDepth, &ref.output};
+        return refParams[id];
+    }
+
     void changeParameter(bool output)
     {
         const int id = pick(output ? quilm::kNumMainParameters : quilm::kNumMainParameters - 1);
         const double v = value(synth.params[id]);
         synth.params[id] = v;
-        double* refParams[] = {&ref.waveform, &ref.pulseWidth, &ref.attack, &ref.release, &ref.bitDepth, &ref.output};
-        *refParams[id] = v;
+        *refParam(id) = v;
+    }
+
+    // Changes for a run of n samples, offsets non-decreasing from 0 to n, in one of a few
+    // patterns: automation of one parameter on every sample, a few anywhere, changes around
+    // the chunks' first and last samples, or waveform flips on consecutive samples; often
+    // two on one sample. Output only where the segment lets it move.
+    std::vector<quilm::ParameterChange> changeList(bool output, int n)
+    {
+        const int ids = output ? quilm::kNumMainParameters : quilm::kNumMainParameters - 1;
+        std::vector<quilm::ParameterChange> list;
+        double current[quilm::kNumMainParameters];
+        std::copy(std::begin(synth.params), std::end(synth.params), current);
+        auto add = [&](int offset, int id) {
+            current[id] = value(current[id]);
+            list.push_back({offset, id, current[id]});
+            if (chance(0.1)) {
+                const int other = pick(ids);
+                current[other] = value(current[other]);
+                list.push_back({offset, other, current[other]});
+            }
+        };
+        switch (pick(5)) {
+        case 0: {   // one parameter automated on every sample
+            const int id = pick(ids);
+            for (int i = 0; i <= n; ++i)
+                add(i, id);
+            break;
+        }
+        case 1: {   // waveform flips on consecutive samples, among other changes
+            const int first = pick(n + 1);
+            for (int i = first; i <= std::min(n, first + 1 + pick(6)); ++i)
+                add(i, chance(0.7) ? static_cast<int>(quilm::kParamWaveform) : pick(ids));
+            break;
+        }
+        case 2:     // around the chunks' first and last samples, and the run's ends
+            for (int i = 0; i <= n; ++i) {
+                const int inChunk = i % Synth::kRunChunk;
+                if (i == 0 || i >= n - 1 || inChunk <= 1 || inChunk == Synth::kRunChunk - 1)
+                    if (chance(0.7))
+                        add(i, pick(ids));
+            }
+            break;
+        default: {  // a few anywhere
+            const int count = pick(8);
+            std::vector<int> offsets;
+            for (int c = 0; c < count; ++c)
+                offsets.push_back(pick(n + 1));
+            std::sort(offsets.begin(), offsets.end());
+            for (int offset : offsets)
+                add(offset, pick(ids));
+            break;
+        }
+        }
+        return list;
     }
 
     void bend(const Segment& seg)
@@ -352,4 +455,29 @@ TEST(SynthExactness, RunsOfRandomLengthMatchTheReferenceBitForBit)
         ASSERT_TRUE(sameState(passage.synth, passage.ref)) << "at the end of " << seg.name;
     }
     EXPECT_GT(runs, 10000);
+}
+
+// The script's own changes are left out here: every main parameter changes inside the
+// runs, at any sample of the run, chunk boundaries and consecutive samples included.
+TEST(SynthExactness, ChangesInsideRunsMatchTheReferenceBitForBit)
+{
+    Passage passage(0xC4A9E5ULL);
+    long index = 0;
+    long runs = 0;
+    for (const Segment& seg : kSegments) {
+        if (seg.sampleRate > 0.0)
+            passage.setUp(seg.sampleRate);
+        if (seg.heldOutput >= 0.0)
+            passage.holdOutput(seg.heldOutput);
+        for (int i = 0; i < seg.samples; ++runs) {
+            const int n = std::min(passage.runLength(), seg.samples - i);
+            ASSERT_TRUE(passage.stepWithChanges(seg, index, n));
+            i += n;
+            index += n;
+        }
+        ASSERT_TRUE(sameState(passage.synth, passage.ref)) << "at the end of " << seg.name;
+    }
+    EXPECT_GT(runs, 10000);
+    for (int id = 0; id < quilm::kNumMainParameters; ++id)
+        EXPECT_GT(passage.insideChanges[id], 10000) << "parameter " << id;
 }

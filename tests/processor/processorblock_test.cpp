@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -655,4 +659,236 @@ TEST(ProcessorBlock, LongRunsRenderWhatTheBareEngineRenders)
 {
     expectLongRunsMatchTheBareEngine<float>();
     expectLongRunsMatchTheBareEngine<double>();
+}
+
+// ---------------------------------------------------------------- dense points against a plain walk
+
+namespace {
+
+// Every host call of a block, in order, as text ("q3.point(7)", "events.get(2)").
+using CallLog = std::vector<std::string>;
+
+class LoggedQueue final : public quilm::test::HostObject<IParamValueQueue>
+{
+public:
+    LoggedQueue(CallLog& log, int number, ParamID id, std::vector<quilm::test::ParamPoint> points, int32 refuseFrom)
+    : log(log), name("q" + std::to_string(number)), id(id), points(std::move(points)), refuseFrom(refuseFrom) {}
+
+    ParamID PLUGIN_API getParameterId() override
+    {
+        log.push_back(name + ".id");
+        return id;
+    }
+    int32 PLUGIN_API getPointCount() override
+    {
+        log.push_back(name + ".count");
+        return static_cast<int32>(points.size());
+    }
+    tresult PLUGIN_API getPoint(int32 index, int32& sampleOffset, ParamValue& value) override
+    {
+        log.push_back(name + ".point(" + std::to_string(index) + ")");
+        if (index < 0 || index >= static_cast<int32>(points.size()) || (refuseFrom >= 0 && index >= refuseFrom))
+            return kResultFalse;
+        sampleOffset = points[index].offset;
+        value = points[index].value;
+        return kResultOk;
+    }
+    tresult PLUGIN_API addPoint(int32, ParamValue, int32&) override { return kResultFalse; }
+
+private:
+    CallLog& log;
+    std::string name;
+    ParamID id;
+    std::vector<quilm::test::ParamPoint> points;
+    int32 refuseFrom;
+};
+
+class LoggedChanges final : public quilm::test::HostObject<IParameterChanges>
+{
+public:
+    explicit LoggedChanges(CallLog& log) : log(log) {}
+
+    void add(ParamID id, std::vector<quilm::test::ParamPoint> points, int32 refuseFrom = -1)
+    {
+        owned.push_back(std::make_unique<LoggedQueue>(log, static_cast<int>(queues.size()), id, std::move(points),
+                                                      refuseFrom));
+        queues.push_back(owned.back().get());
+    }
+    void addNull() { queues.push_back(nullptr); }
+
+    int32 PLUGIN_API getParameterCount() override
+    {
+        log.push_back("changes.count");
+        return static_cast<int32>(queues.size());
+    }
+    IParamValueQueue* PLUGIN_API getParameterData(int32 index) override
+    {
+        log.push_back("changes.data(" + std::to_string(index) + ")");
+        return index >= 0 && index < static_cast<int32>(queues.size()) ? queues[index] : nullptr;
+    }
+    IParamValueQueue* PLUGIN_API addParameterData(const ParamID&, int32&) override { return nullptr; }
+
+private:
+    CallLog& log;
+    std::vector<IParamValueQueue*> queues;
+    std::vector<std::unique_ptr<LoggedQueue>> owned;
+};
+
+class LoggedEvents final : public EventList
+{
+public:
+    LoggedEvents(CallLog& log, std::vector<Event> list) : EventList(std::move(list)), log(log) {}
+
+    int32 PLUGIN_API getEventCount() override
+    {
+        log.push_back("events.count");
+        return EventList::getEventCount();
+    }
+    tresult PLUGIN_API getEvent(int32 index, Event& event) override
+    {
+        log.push_back("events.get(" + std::to_string(index) + ")");
+        return EventList::getEvent(index, event);
+    }
+
+private:
+    CallLog& log;
+};
+
+// One block's points and events, dense where it matters: Attack on every sample up to 150
+// and Output from 128 on (each alone for long stretches, both due together in between, the
+// later one in the table beside sparser queues ahead of it),
+// waveform flips on consecutive samples across a chunk boundary, pitch bend, All Notes Off
+// and All Sound Off among main points on the same samples, 150 points on one sample (more
+// than a run carries at once), non-finite and out-of-range values, an unknown identifier,
+// a queue that refuses a point, out-of-order offsets, and events on and between all these.
+void denseBlock(LoggedChanges& changes, std::vector<Event>& events, int block, int n)
+{
+    using quilm::test::ParamPoint;
+    std::vector<ParamPoint> attack, pulseWidth, output, bitDepth;
+    for (int s = 0; s <= 150; ++s)
+        attack.push_back({s, 0.5 + 0.5 * std::sin(s * 0.05 + block)});
+    for (int s = 0; s < n; s += 3)
+        pulseWidth.push_back({s, (s % 7) / 6.0});
+    pulseWidth.insert(pulseWidth.begin() + 11, {30, 0.9});   // a second point at offset 30
+    pulseWidth.insert(pulseWidth.begin() + 15, {20, 0.1});   // lower than the one before it
+    for (int s = 128; s < n; ++s)
+        output.push_back({s, 0.3 + s / 400.0});
+    for (int i = 0; i < 150; ++i)
+        bitDepth.push_back({12, i / 149.0});
+    changes.add(quilm::kParamAttack, attack);
+    changes.add(quilm::kParamPulseWidth, pulseWidth);
+    changes.addNull();
+    changes.add(quilm::kParamWaveform, {{60, 0.5}, {61, 1.0}, {62, 0.0}, {63, 0.5}, {64, 0.0}, {65, 1.0}, {66, 0.0}});
+    changes.add(100, {{5, 0.9}, {64, 0.2}, {100, 0.7}, {101, 0.5}});
+    changes.add(201, {{100, 0.3}});
+    changes.add(quilm::kParamOutput, output);
+    changes.add(kRelease, {{99, kNaN}, {100, 1.7}, {180, -0.25}, {181, kInf}});
+    changes.add(7, {{10, 0.5}, {11, 0.5}});
+    changes.add(quilm::kParamBitDepth, bitDepth);
+    changes.add(kRelease, {{0, 0.2}, {50, 0.05}, {77, 0.5}}, 2);   // refuses its third point
+    changes.add(301, {{230, 0.0}});
+    changes.add(quilm::kParamBitDepth, {{13, 0.5}, {n, 0.0}});     // the last one lies past the block
+
+    const int16 base = static_cast<int16>(36 + 5 * block);
+    events = {noteOnEvent(0, base, 0.9f, -1, 0),        noteOnEvent(0, base + 7, 0.8f, 1, 1),
+              noteOnEvent(5, base + 12, 0.7f, 2, 0),    noteOnEvent(64, base + 16, 1.0f, 3, 1),
+              noteOffEvent(70, base, -1, 0),            noteOffEvent(65, base + 12, 2, 0),
+              noteOnEvent(100, base + 19, 0.6f, 4, 1),  noteOnEvent(128, base + 24, 0.5f, -1, 0),
+              noteOnEvent(129, base + 3, 0.9f, 5, 1),   noteOnEvent(130, base + 9, 0.9f, 6, 0),
+              noteOffEvent(200, base + 7, 1, 1),        noteOnEvent(n + 5, base, 0.9f, -1, 0),
+              noteOnEvent(250, base, 0.9f, -1, 0)};
+}
+
+// The block walked the plain way, one sample at a time: the points due at each sample,
+// then its events, then one renderSample, calling the host objects as it goes.
+std::vector<float> walkSampleBySample(quilm::Synth& synth, IParameterChanges& changes, IEventList& events, int n)
+{
+    struct Entry
+    {
+        IParamValueQueue* queue;
+        int32 index, offset;
+        ParamValue value;
+    };
+    std::vector<Entry> table;
+    const int32 queues = changes.getParameterCount();
+    for (int32 i = 0; i < queues && table.size() < static_cast<size_t>(quilm::kMaxParameterQueues); ++i) {
+        IParamValueQueue* queue = changes.getParameterData(i);
+        if (queue == nullptr || queue->getPointCount() <= 0)
+            continue;
+        Entry entry{queue, 0, 0, 0.0};
+        if (queue->getPoint(0, entry.offset, entry.value) == kResultOk)
+            table.push_back(entry);
+    }
+    const int32 eventCount = events.getEventCount();
+    Event event{};
+    int32 eventIndex = 0;
+    bool pending = eventCount > 0 && events.getEvent(0, event) == kResultOk;
+
+    std::vector<float> out;
+    for (int32 s = 0; s < n; ++s) {
+        for (Entry& entry : table) {
+            while (entry.queue != nullptr && entry.offset <= s) {
+                const ParamID id = entry.queue->getParameterId();
+                if (std::isfinite(entry.value)) {
+                    const double c = std::clamp(entry.value, 0.0, 1.0);
+                    if (id < static_cast<ParamID>(quilm::kNumMainParameters))
+                        synth.params[id] = c;
+                    else if (id >= 100 && id < 116)
+                        synth.pitchBend[id - 100] = std::pow(2.0, ((c * 4.0) - 2.0) / 12.0);
+                    else if (id >= 200 && id < 216)
+                        synth.allNotesOff(static_cast<int32>(id - 200));
+                    else if (id >= 300 && id < 316)
+                        synth.allSoundOff(static_cast<int32>(id - 300));
+                }
+                ++entry.index;
+                if (entry.index >= entry.queue->getPointCount()
+                    || entry.queue->getPoint(entry.index, entry.offset, entry.value) != kResultOk)
+                    entry.queue = nullptr;
+            }
+        }
+        while (pending && event.sampleOffset <= s) {
+            if (event.type == Event::kNoteOnEvent)
+                synth.noteOn(event.noteOn.pitch, event.noteOn.velocity, event.noteOn.noteId, event.noteOn.channel);
+            else
+                synth.noteOff(event.noteOff.pitch, event.noteOff.noteId, event.noteOff.channel);
+            ++eventIndex;
+            pending = eventIndex < eventCount && events.getEvent(eventIndex, event) == kResultOk;
+        }
+        out.push_back(synth.renderSample());
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(ProcessorBlock, DensePointsMatchASampleBySampleWalk)
+{
+    constexpr int kBlock = 256;
+    ProcessorHost host;
+    quilm::Synth reference = quilm::test::referenceSynth();
+    for (int b = 0; b < 3; ++b) {
+        CallLog log, expectedLog;
+        LoggedChanges changes(log), expectedChanges(expectedLog);
+        std::vector<Event> list;
+        denseBlock(changes, list, b, kBlock);
+        denseBlock(expectedChanges, list, b, kBlock);
+        LoggedEvents events(log, list), expectedEvents(expectedLog, list);
+
+        Block<float> block(kBlock);
+        block.data.inputParameterChanges = &changes;
+        block.data.inputEvents = &events;
+        ASSERT_EQ(host.audio->process(block.data), kResultOk);
+        const std::vector<float> expected = walkSampleBySample(reference, expectedChanges, expectedEvents, kBlock);
+
+        SCOPED_TRACE("block " + std::to_string(b));
+        ASSERT_EQ(log.size(), expectedLog.size());
+        for (size_t i = 0; i < log.size(); ++i)
+            ASSERT_EQ(log[i], expectedLog[i]) << "host call " << i;
+        expectSameSamples(block.left, expected);
+        EXPECT_TRUE(block.left == block.right);
+        for (int id = 0; id < quilm::kNumMainParameters; ++id) {
+            EXPECT_TRUE(sameBits(host.synth().params[id], reference.params[id])) << "parameter " << id;
+            EXPECT_TRUE(sameBits(host.paramValue(id), reference.params[id])) << "parameter " << id;
+        }
+    }
 }
