@@ -79,8 +79,14 @@ TEST(CreateView, EachEditorHoldsTheControllerUntilReleased)
     ASSERT_EQ(first->getSize(&size), kResultOk);
     EXPECT_EQ(size.getWidth(), 720);
     EXPECT_EQ(size.getHeight(), 312);
+    // The window type of the platform the editor is built for, and no other.
+#if defined(_WIN32)
+    EXPECT_EQ(first->isPlatformTypeSupported(Steinberg::kPlatformTypeHWND), kResultOk);
+    EXPECT_EQ(first->isPlatformTypeSupported(Steinberg::kPlatformTypeX11EmbedWindowID), kResultFalse);
+#else
     EXPECT_EQ(first->isPlatformTypeSupported(Steinberg::kPlatformTypeX11EmbedWindowID), kResultOk);
     EXPECT_EQ(first->isPlatformTypeSupported(Steinberg::kPlatformTypeHWND), kResultFalse);
+#endif
 
     first->release();
     EXPECT_EQ(host.refCount(), base + 1);
