@@ -210,14 +210,19 @@ protected:
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.lpszClassName = L"TestHostWindow";
         RegisterClassExW(&windowClass); // fails harmlessly when an earlier test registered it
-        // A popup shown without activation: Wine hands such a window to no window manager, and
-        // so does not wait (2 s, with none running under Xvfb) for one when it goes.
-        hostWindow = CreateWindowExW(0, L"TestHostWindow", L"host", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 800, 400,
-                                     nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        hostWindow = createHostWindow();
         ASSERT_TRUE(hostWindow) << "no window: is there an X display for Wine?";
-        ShowWindow(hostWindow, SW_SHOWNOACTIVATE);
-        pumpMessages(20);
         loadBundle();
+    }
+    // A popup shown without activation: Wine hands such a window to no window manager, and so
+    // does not wait (2 s, with none running under Xvfb) for one when it goes.
+    static HWND createHostWindow()
+    {
+        HWND window = CreateWindowExW(0, L"TestHostWindow", L"host", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 800, 400,
+                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        ShowWindow(window, SW_SHOWNOACTIVATE);
+        pumpMessages(20);
+        return window;
     }
     void TearDown() override
     {
@@ -351,6 +356,72 @@ TEST_F(EditorWindow, OpensPaintsAnimatesTakesAClickAndOpensAgainAfterTheModuleIs
     EXPECT_FALSE(GetModuleHandleW(moduleName)) << "the module stays loaded";
     loadBundle();
     openPaintClickAndClose();
+}
+
+// Hosts that release the editor without removing it, that destroy their window before removing
+// the editor, and that close the editor in answer to an edit, from inside the editor window's
+// own message: no window, mouse capture or reference is left, and the editor opens again.
+TEST_F(EditorWindow, HostsThatCloseItAbruptlyLeaveNothingBehind)
+{
+    Vst::IEditController* controller = instance->controller();
+    auto references = [controller] {
+        controller->addRef();
+        return controller->release();
+    };
+    const uint32 base = references();
+    auto openAgain = [&] {
+        IPtr<IPlugView> view = owned(controller->createView("editor"));
+        ASSERT_EQ(view->attached(hostWindow, kPlatformTypeHWND), kResultOk);
+        ASSERT_EQ(childWindows(hostWindow).size(), 1u);
+        pumpMessages(50);
+        EXPECT_EQ(Capture(childWindows(hostWindow)[0]).at({3, 3}), CColor(0x15, 0x15, 0x1B));
+        EXPECT_EQ(view->removed(), kResultOk);
+    };
+
+    IPtr<IPlugView> view = owned(controller->createView("editor"));
+    ASSERT_EQ(view->attached(hostWindow, kPlatformTypeHWND), kResultOk);
+    pumpMessages(50);
+    view = nullptr;
+    EXPECT_TRUE(childWindows(hostWindow).empty());
+    EXPECT_EQ(references(), base);
+
+    view = owned(controller->createView("editor"));
+    ASSERT_EQ(view->attached(hostWindow, kPlatformTypeHWND), kResultOk);
+    pumpMessages(50);
+    DestroyWindow(hostWindow); // with the editor's window inside
+    hostWindow = createHostWindow();
+    EXPECT_EQ(view->removed(), kResultOk);
+    view = nullptr;
+    EXPECT_EQ(references(), base);
+    openAgain();
+
+    struct ClosingHandler : RecordingHandler
+    {
+        IPtr<IPlugView>* view = nullptr;
+        tresult PLUGIN_API endEdit(Vst::ParamID id) override
+        {
+            RecordingHandler::endEdit(id);
+            (*view)->removed();
+            *view = nullptr; // the host's last reference
+            return kResultOk;
+        }
+    } closing;
+    closing.view = &view;
+    controller->setComponentHandler(&closing);
+    controller->setParamNormalized(kParamWaveform, 0);
+    view = owned(controller->createView("editor"));
+    ASSERT_EQ(view->attached(hostWindow, kPlatformTypeHWND), kResultOk);
+    const HWND editorWindow = childWindows(hostWindow).at(0);
+    const Layout layout = readLayout();
+    SendMessageW(editorWindow, WM_LBUTTONDOWN, MK_LBUTTON, position(layout.waveform.getCenter()));
+    pumpMessages(50);
+    controller->setComponentHandler(&handler);
+    EXPECT_EQ(closing.calls.size(), 3u);
+    EXPECT_EQ(view, nullptr);
+    EXPECT_FALSE(IsWindow(editorWindow));
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(references(), base);
+    openAgain();
 }
 
 TEST_F(EditorWindow, RefusesWhatItCannotAttachTo)
