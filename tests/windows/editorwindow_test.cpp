@@ -65,11 +65,14 @@ void pumpMessages(int ms)
 {
     using Clock = std::chrono::steady_clock;
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    MSG msg;
     for (auto now = Clock::now(); now < end; now = Clock::now()) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        // One message at a time against the clock: a window that never stops asking (a paint
+        // that fails and so never validates) must not hold the test here.
+        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
+            continue;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
         MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left), QS_ALLINPUT);
