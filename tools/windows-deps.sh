@@ -12,12 +12,13 @@
 # sudo the first time (a deb-src entry for the archive and apt-get update).
 # A second run with the library already installed does nothing.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
+root=$(cd "$(dirname "$0")/.." && pwd)
 
-deps=${1:-build-win/deps}
+# A folder given relative is taken from where the script is called.
+deps=${1:-$root/build-win/deps}
 mkdir -p "$deps"
 deps=$(cd "$deps" && pwd)
+cd "$root"
 prefix=$deps/expat
 
 if [ -f "$prefix/lib/libexpat.a" ] && [ -f "$prefix/include/expat.h" ]; then
