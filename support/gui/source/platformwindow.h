@@ -38,9 +38,12 @@ public:
     static std::unique_ptr<PlatformWindow> create(VST3Editor& editor, void* parent, Steinberg::IPlugFrame* frame,
                                                   int width, int height);
 
-    // Called where the host calls into the editor, never from inside one of the window's calls:
-    // finishes what a window closed during such a call had to leave for later.
+    // Called where the host calls into the editor: finishes what a window closed during one of
+    // the windows' calls had to leave for later; does nothing while such a call is running.
     static void settle();
+    // Called when an editor is destroyed: the same, done at once even inside a call (a host that
+    // drops the editor from inside one), since no later call of that editor is left to do it.
+    static void settleNow();
 
     // Closes the window; no further calls reach the editor.
     virtual ~PlatformWindow() = default;

@@ -298,4 +298,6 @@ std::unique_ptr<PlatformWindow> PlatformWindow::create(VST3Editor& editor, void*
 
 void PlatformWindow::settle() {}
 
+void PlatformWindow::settleNow() {}
+
 } // namespace VSTGUI

@@ -83,7 +83,12 @@ std::unique_ptr<PlatformWindow> PlatformWindow::create(VST3Editor& editor, void*
 
 void PlatformWindow::settle()
 {
-    RunLoopClient::flushDeferred();
+    RunLoopClient::flushDeferred(false);
+}
+
+void PlatformWindow::settleNow()
+{
+    RunLoopClient::flushDeferred(true);
 }
 
 } // namespace VSTGUI

@@ -5,7 +5,9 @@
 // Hosts keep their own references on registered handlers and some of them break when a handler
 // is unregistered while the run loop is calling one, so stop() called from inside a call only
 // cuts the handler off from its target, and the unregistering waits for flushDeferred(), which
-// the editor calls where no run-loop call is on the stack (PlatformWindow::settle).
+// the editor calls where no run-loop call is on the stack (PlatformWindow::settle). Only an editor
+// destroyed inside a call unregisters there: nothing would be left to do it later, and a handler
+// left registered would be called after the module is gone.
 #pragma once
 
 #include "base/source/fobject.h"
@@ -38,8 +40,9 @@ public:
     // No further calls reach the target; unregisters now, or later when inside a run-loop call.
     void stop();
 
-    // Unregisters the handlers that stop() had to leave registered. Does nothing inside a call.
-    static void flushDeferred();
+    // Unregisters the handlers that stop() had to leave registered. Inside a call only when
+    // evenInsideACall.
+    static void flushDeferred(bool evenInsideACall);
 
     void PLUGIN_API onTimer() override;
     void PLUGIN_API onFDIsSet(Steinberg::Linux::FileDescriptor fd) override;

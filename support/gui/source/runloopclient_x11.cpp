@@ -55,9 +55,9 @@ void RunLoopClient::unregister()
     runLoop = nullptr;
 }
 
-void RunLoopClient::flushDeferred()
+void RunLoopClient::flushDeferred(bool evenInsideACall)
 {
-    if (gCallDepth > 0)
+    if (gCallDepth > 0 && !evenInsideACall)
         return;
     auto clients = std::move(deferred());
     deferred().clear();

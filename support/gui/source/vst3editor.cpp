@@ -82,7 +82,7 @@ VST3Editor::~VST3Editor()
     if (hostAttached || frame)
         removed();
     dropRetired();
-    PlatformWindow::settle();
+    PlatformWindow::settleNow();
 }
 
 Steinberg::tresult PLUGIN_API VST3Editor::isPlatformTypeSupported(Steinberg::FIDString type)
