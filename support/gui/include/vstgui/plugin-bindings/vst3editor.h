@@ -74,8 +74,9 @@ public:
     void controlBeginEdit(CControl* control) override;
     void controlEndEdit(CControl* control) override;
 
-    // Called by the editor's PlatformWindow, always inside a PlatformCall.
-    // Draws the part rect (window coordinates) of the content.
+    // Called by the editor's PlatformWindow: the events and the tick inside a PlatformCall.
+    // Draws the part rect (window coordinates) of the content (while painting; on Linux also
+    // straight from invalidRect, as in attached()).
     void drawContent(CDrawContext* context, const CRect& rect);
     // Mouse events at a position in window coordinates; cancel: the window lost the mouse
     // (capture taken away) in the middle of a gesture, whose edit then ends.
