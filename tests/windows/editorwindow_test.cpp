@@ -411,6 +411,12 @@ TEST_F(EditorWindow, HostsThatCloseItAbruptlyLeaveNothingBehind)
     } closing;
     closing.view = &view;
     controller->setComponentHandler(&closing);
+    struct RestoreHandler // also when an assertion below ends the test early
+    {
+        Vst::IEditController* controller;
+        Vst::IComponentHandler* handler;
+        ~RestoreHandler() { controller->setComponentHandler(handler); }
+    } restore{controller, &handler};
     controller->setParamNormalized(kParamWaveform, 0);
     view = owned(controller->createView("editor"));
     ASSERT_EQ(view->attached(hostWindow, kPlatformTypeHWND), kResultOk);
@@ -418,7 +424,6 @@ TEST_F(EditorWindow, HostsThatCloseItAbruptlyLeaveNothingBehind)
     const Layout layout = readLayout();
     SendMessageW(editorWindow, WM_LBUTTONDOWN, MK_LBUTTON, position(layout.waveform.getCenter()));
     pumpMessages(50);
-    controller->setComponentHandler(&handler);
     EXPECT_EQ(closing.calls.size(), 3u);
     EXPECT_EQ(view, nullptr);
     EXPECT_FALSE(IsWindow(editorWindow));
