@@ -28,7 +28,7 @@ Steinberg::IPlugView* PLUGIN_API Controller::createView(Steinberg::FIDString nam
         return nullptr;
     }
 #else
-    return nullptr; // no editor layer on this platform yet
+    return nullptr; // built without the editor layer (QUILM_BUILD_EDITOR off)
 #endif
 }
 

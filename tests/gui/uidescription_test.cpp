@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace quilm::test {
@@ -114,6 +116,24 @@ TEST(UIDescription, DamagedFilesGiveNoViews)
     }
     UIDescription missing("/nonexistent/fenk.uidesc");
     EXPECT_FALSE(missing.parse());
+}
+
+// Bundles live wherever the user put them: the path is UTF-8, whatever the system's code page.
+TEST(UIDescription, ReadsFromAFolderWithLettersBeyondAscii)
+{
+    const std::string folder = ::testing::TempDir() + "Pl\xC3\xBCg-\xD0\x98\xCE\xB1"; // Plüg-Иα
+    const auto wideFolder = std::filesystem::u8path(folder);
+    std::filesystem::create_directories(wideFolder);
+    std::ofstream(wideFolder / "fenk.uidesc")
+        << "<vstgui-ui-description version=\"1\"><template name=\"view\" size=\"30, 20\"/>"
+           "</vstgui-ui-description>";
+
+    UIDescription description(folder + "/fenk.uidesc");
+    EXPECT_TRUE(description.parse());
+    CPoint size;
+    EXPECT_TRUE(description.getTemplateSize("view", size));
+    EXPECT_EQ(size, CPoint(30, 20));
+    std::filesystem::remove_all(wideFolder);
 }
 
 TEST(UIDescription, OddElementsAreLeftOutAndTheRestStays)

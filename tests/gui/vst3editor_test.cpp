@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -79,8 +80,14 @@ TEST(CreateView, EachEditorHoldsTheControllerUntilReleased)
     ASSERT_EQ(first->getSize(&size), kResultOk);
     EXPECT_EQ(size.getWidth(), 720);
     EXPECT_EQ(size.getHeight(), 312);
+    // The window type of the platform the editor is built for, and no other.
+#if defined(_WIN32)
+    EXPECT_EQ(first->isPlatformTypeSupported(Steinberg::kPlatformTypeHWND), kResultOk);
+    EXPECT_EQ(first->isPlatformTypeSupported(Steinberg::kPlatformTypeX11EmbedWindowID), kResultFalse);
+#else
     EXPECT_EQ(first->isPlatformTypeSupported(Steinberg::kPlatformTypeX11EmbedWindowID), kResultOk);
     EXPECT_EQ(first->isPlatformTypeSupported(Steinberg::kPlatformTypeHWND), kResultFalse);
+#endif
 
     first->release();
     EXPECT_EQ(host.refCount(), base + 1);
@@ -249,6 +256,28 @@ TEST(CreateView, AnUnreadableDescriptionGivesAnEmptyEditor)
     }
     std::remove(garbled.c_str());
     std::remove(noTemplate.c_str());
+}
+
+// A description file named by an absolute path is read from there, whatever the resource folder;
+// on Windows that includes drive paths with either separator.
+TEST(CreateView, AnAbsoluteDescriptionPathIsTakenAsItIs)
+{
+    ControllerFixture<> host;
+    setResourceFolderOverride("/nonexistent");
+    std::vector<std::string> paths{QUILM_RESOURCE_DIR "/fenk.uidesc"};
+#if defined(_WIN32)
+    // Wine's drive Z: is the root of the Unix file system.
+    std::string backslashed = "Z:" QUILM_RESOURCE_DIR "\\fenk.uidesc";
+    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+    paths.push_back("Z:" QUILM_RESOURCE_DIR "/fenk.uidesc");
+    paths.push_back(backslashed);
+#endif
+    for (const std::string& path : paths) {
+        Steinberg::IPtr<VST3Editor> editor = Steinberg::owned(new VST3Editor(host.controller, "view", path.c_str()));
+        Steinberg::ViewRect size;
+        editor->getSize(&size);
+        EXPECT_EQ(size.getWidth(), 720) << path;
+    }
 }
 
 } // namespace

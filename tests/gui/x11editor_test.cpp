@@ -187,5 +187,26 @@ TEST_F(X11Editor, ARemovalDuringARunLoopCallUnregistersOnlyAfterIt)
     EXPECT_EQ(hostFrame.unregisteredInsideCall, 0);
 }
 
+TEST_F(X11Editor, AReleaseDuringARunLoopCallDestroysTheEditorWhenTheCallIsOver)
+{
+    const auto base = host.refCount();
+    IPlugView* view = attachEditor();
+    // The host removes the editor and drops its last reference from inside the timer call:
+    // the editor, its views and its window last until the call has unwound, and then the
+    // handlers are unregistered, inside the host's call since no later moment is left.
+    auto closer = makeOwned<CVSTGUITimer>([&view](CVSTGUITimer* timer) {
+        timer->stop();
+        view->removed();
+        view->release();
+        view = nullptr;
+    }, 1);
+    hostFrame.run(50);
+    EXPECT_EQ(view, nullptr);
+    EXPECT_EQ(host.controller->events, (std::vector<std::string>{"attached", "removed", "destroyed"}));
+    EXPECT_EQ(host.refCount(), base);
+    EXPECT_TRUE(children().empty());
+    EXPECT_EQ(hostFrame.registrations(), 0u);
+}
+
 } // namespace
 } // namespace quilm::test

@@ -5,6 +5,7 @@
 #include "vstgui/uidescription/uiviewfactory.h"
 
 #include <cstring>
+#include <filesystem>
 #include <expat.h>
 #include <fstream>
 #include <sstream>
@@ -115,7 +116,10 @@ void UIDescription::clear()
 bool UIDescription::parse()
 {
     clear();
-    std::ifstream file(filePath, std::ios::binary);
+    // The path is UTF-8 (the module's folder as the system gives it). A narrow file name is read
+    // in the ANSI code page on Windows, so a bundle below a folder with other letters would lose
+    // its description; a filesystem path made from UTF-8 opens through the wide API there.
+    std::ifstream file(std::filesystem::u8path(filePath), std::ios::binary);
     if (!file)
         return false;
     std::ostringstream text;

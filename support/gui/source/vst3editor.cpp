@@ -1,8 +1,7 @@
 #include "vstgui/plugin-bindings/vst3editor.h"
 
 #include "parameterbinding.h"
-#include "runloopclient.h"
-#include "x11window.h"
+#include "platformwindow.h"
 
 #include "vstgui/lib/controls/ccontrol.h"
 #include "vstgui/lib/cvstguitimer.h"
@@ -15,21 +14,30 @@
 namespace VSTGUI {
 namespace {
 
-// The editor's run-loop timer: about 60 paints a second at most, and finer than any
-// CVSTGUITimer the views use.
-constexpr Steinberg::uint64 kRunLoopTimerMs = 16;
-
 std::string& resourceFolderOverride()
 {
     static std::string folder;
     return folder;
 }
 
+// "/...", and on Windows also "\\...", "C:\..." and "C:/...".
+bool isAbsolutePath(UTF8StringPtr path)
+{
+    if (path[0] == '/')
+        return true;
+#if defined(_WIN32)
+    const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    return path[0] == '\\' || (isLetter(path[0]) && path[1] == ':' && (path[2] == '\\' || path[2] == '/'));
+#else
+    return false;
+#endif
+}
+
 std::string descriptionPath(UTF8StringPtr xmlFile)
 {
     if (!xmlFile || !*xmlFile)
         return {};
-    if (xmlFile[0] == '/')
+    if (isAbsolutePath(xmlFile))
         return xmlFile;
     const std::string folder = getResourceFolder();
     return folder.empty() ? std::string() : folder + "/" + xmlFile;
@@ -57,7 +65,7 @@ VST3Editor::VST3Editor(Steinberg::Vst::EditController* controller, UTF8StringPtr
 {
     // Parameters tell their dependents of changes only through the update handler.
     Steinberg::UpdateHandler::instance();
-    RunLoopClient::flushDeferred();
+    PlatformWindow::settle();
     delegate = dynamic_cast<IVST3EditorDelegate*>(controller);
     if (description->parse() && description->getTemplateSize(this->templateName.c_str(), templateSize)) {
         Steinberg::ViewRect size(0, 0, static_cast<Steinberg::int32>(templateSize.x),
@@ -74,52 +82,25 @@ VST3Editor::~VST3Editor()
     if (hostAttached || frame)
         removed();
     dropRetired();
-    RunLoopClient::flushDeferred();
+    PlatformWindow::settleNow();
 }
 
 Steinberg::tresult PLUGIN_API VST3Editor::isPlatformTypeSupported(Steinberg::FIDString type)
 {
-    return type && std::strcmp(type, Steinberg::kPlatformTypeX11EmbedWindowID) == 0 ? Steinberg::kResultTrue
-                                                                                   : Steinberg::kResultFalse;
+    return type && std::strcmp(type, PlatformWindow::platformType()) == 0 ? Steinberg::kResultTrue
+                                                                           : Steinberg::kResultFalse;
 }
 
 Steinberg::tresult PLUGIN_API VST3Editor::attached(void* parent, Steinberg::FIDString type)
 {
-    RunLoopClient::flushDeferred();
+    PlatformWindow::settle();
     if (hostAttached || frame || !parent || isPlatformTypeSupported(type) != Steinberg::kResultTrue)
         return Steinberg::kResultFalse;
-    Steinberg::FUnknownPtr<Steinberg::Linux::IRunLoop> runLoop(plugFrame);
-    if (!runLoop || !buildFrame())
+    if (!buildFrame())
         return Steinberg::kResultFalse;
-
-    X11Window::Callbacks callbacks;
-    callbacks.expose = [this](const CRect& r) {
-        if (frame)
-            frame->invalidRect(r);
-    };
-    callbacks.mouseDown = [this](const CPoint& p, const CButtonState& buttons) {
-        CPoint where(p);
-        if (frame)
-            frame->onMouseDown(where, buttons);
-    };
-    callbacks.mouseMoved = [this](const CPoint& p, const CButtonState& buttons) {
-        CPoint where(p);
-        if (frame)
-            frame->onMouseMoved(where, buttons);
-    };
-    callbacks.mouseUp = [this](const CPoint& p, const CButtonState& buttons) {
-        CPoint where(p);
-        if (frame)
-            frame->onMouseUp(where, buttons);
-    };
-    window = X11Window::create(reinterpret_cast<unsigned long>(parent), static_cast<int>(templateSize.x),
-                               static_cast<int>(templateSize.y), std::move(callbacks));
-    if (window) {
-        runLoopClient = Steinberg::owned(new RunLoopClient(this, runLoop));
-        if (!runLoopClient->start(window->getFileDescriptor(), kRunLoopTimerMs))
-            runLoopClient = nullptr;
-    }
-    if (!window || !runLoopClient) {
+    window = PlatformWindow::create(*this, parent, plugFrame, static_cast<int>(templateSize.x),
+                                    static_cast<int>(templateSize.y));
+    if (!window) {
         closeContent();
         return Steinberg::kResultFalse;
     }
@@ -133,12 +114,10 @@ Steinberg::tresult PLUGIN_API VST3Editor::attached(void* parent, Steinberg::FIDS
 
 Steinberg::tresult PLUGIN_API VST3Editor::removed()
 {
-    RunLoopClient::flushDeferred();
+    PlatformWindow::settle();
     if (hostAttached) {
         if (delegate)
             delegate->willClose(this);
-        runLoopClient->stop();
-        runLoopClient = nullptr;
         closeContent();
         hostAttached = false;
         return EditorView::removed(); // editorRemoved
@@ -208,7 +187,7 @@ void VST3Editor::closeContent()
     for (auto& entry : bindings)
         entry.second->unbind();
     bindings.clear();
-    if (RunLoopClient::inCallback()) {
+    if (platformCallDepth > 0) {
         retiredFrame = std::move(frame);
         retiredWindow = std::move(window);
         return;
@@ -223,23 +202,47 @@ void VST3Editor::dropRetired()
     retiredWindow = nullptr;
 }
 
-void VST3Editor::onRunLoopCallDone()
+void VST3Editor::drawContent(CDrawContext* context, const CRect& rect)
 {
-    dropRetired();
+    if (frame)
+        frame->drawRect(context, rect);
 }
 
-void VST3Editor::onRunLoopTimer()
+void VST3Editor::onPlatformMouseDown(const CPoint& where, const CButtonState& buttons)
 {
-    if (window)
-        window->processEvents();
+    CPoint p(where);
+    if (frame)
+        frame->onMouseDown(p, buttons);
+}
+
+void VST3Editor::onPlatformMouseMoved(const CPoint& where, const CButtonState& buttons)
+{
+    CPoint p(where);
+    if (frame)
+        frame->onMouseMoved(p, buttons);
+}
+
+void VST3Editor::onPlatformMouseUp(const CPoint& where, const CButtonState& buttons)
+{
+    CPoint p(where);
+    if (frame)
+        frame->onMouseUp(p, buttons);
+}
+
+void VST3Editor::onPlatformMouseCancel()
+{
+    if (frame)
+        frame->onMouseCancel();
+}
+
+void VST3Editor::onPlatformTick()
+{
     Timers::fireDue(Timers::now());
     paintDirty();
 }
 
-void VST3Editor::onWindowEvents()
+void VST3Editor::onPlatformEventsDone()
 {
-    if (window)
-        window->processEvents();
     paintDirty();
 }
 
@@ -248,9 +251,21 @@ void VST3Editor::paintDirty()
     if (!window || !frame)
         return;
     const CRect dirty = frame->takeDirtyRect();
-    if (dirty.isEmpty())
-        return;
-    window->paint(dirty, [&](CDrawContext* context) { frame->drawRect(context, dirty); });
+    if (!dirty.isEmpty())
+        window->invalidRect(dirty);
+}
+
+PlatformCall::PlatformCall(VST3Editor& editor) : editor(&editor)
+{
+    ++editor.platformCallDepth;
+}
+
+PlatformCall::~PlatformCall()
+{
+    if (--editor->platformCallDepth == 0)
+        editor->dropRetired();
+    // Then the call's reference goes, which may be the last (the host released the editor
+    // during the call): the editor is then destroyed outside any of its calls.
 }
 
 CView* VST3Editor::createView(const UIAttributes& attributes, const IUIDescription* desc)

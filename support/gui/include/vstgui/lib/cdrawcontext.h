@@ -1,6 +1,7 @@
 // Drawing state and operations. This base class has no device: it keeps the drawing state and
-// draws nothing (createGraphicsPath gives nullptr). CCairoDrawContext (cairodrawcontext.h)
-// draws for real. Every operation is virtual so that tests can record what a view draws.
+// draws nothing (createGraphicsPath gives nullptr). CCairoDrawContext (cairodrawcontext.h, Linux)
+// and CGdiDrawContext (gdidrawcontext.h, Windows) draw for real. Every operation is virtual so
+// that tests can record what a view draws.
 #pragma once
 
 #include "ccolor.h"

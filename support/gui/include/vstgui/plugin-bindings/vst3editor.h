@@ -1,6 +1,7 @@
-// The plug-in's editor: an IPlugView that shows a template of a description file in an X11
-// child window of the host's window ("X11EmbedWindowID"), with its controls bound to the edit
-// controller's parameters by tag.
+// The plug-in's editor: an IPlugView that shows a template of a description file in a child
+// window of the host's window, with its controls bound to the edit controller's parameters by
+// tag. The window is the platform's: "X11EmbedWindowID" on Linux, "HWND" on Windows
+// (PlatformWindow, private to the editor layer); everything else is the same on both.
 //
 // - Holds a reference on the controller from construction to destruction (EditorView) and
 //   calls editorAttached / editorRemoved / editorDestroyed on it.
@@ -8,9 +9,9 @@
 //   query): it supplies views for "custom-view-name" and sees every created view (verifyView).
 // - Reads the description when constructed; builds the views each time it is attached and
 //   drops them when removed.
-// - Events and timers come through the host's Steinberg::Linux::IRunLoop, queried from the
-//   IPlugFrame the host sets. Its timer also drains the window's events (some hosts never
-//   call the file-descriptor handler) and drives the CVSTGUITimers.
+// - The window's periodic tick (on Linux a timer in the host's Steinberg::Linux::IRunLoop,
+//   queried from the IPlugFrame the host sets; on Windows WM_TIMER) drives the CVSTGUITimers
+//   and repaints what changed.
 // - A description that is missing, unreadable, malformed or without the template gives an
 //   editor of size 0 x 0 that refuses to attach.
 #pragma once
@@ -32,8 +33,7 @@
 namespace VSTGUI {
 
 class ParameterBinding;
-class X11Window;
-class RunLoopClient;
+class PlatformWindow;
 
 // The folder in which editors look for description files given by a bare name: the bundle's
 // Resources folder (the module's folder + "/../Resources"), unless an override is set (for
@@ -74,18 +74,28 @@ public:
     void controlBeginEdit(CControl* control) override;
     void controlEndEdit(CControl* control) override;
 
-    // Called through the host's run loop (RunLoopClient).
-    void onRunLoopTimer();
-    void onWindowEvents();
-    // After each run-loop call: what a removal during the call left standing goes now.
-    void onRunLoopCallDone();
+    // Called by the editor's PlatformWindow: the events and the tick inside a PlatformCall.
+    // Draws the part rect (window coordinates) of the content (while painting; on Linux also
+    // straight from invalidRect, as in attached()).
+    void drawContent(CDrawContext* context, const CRect& rect);
+    // Mouse events at a position in window coordinates; cancel: the window lost the mouse
+    // (capture taken away) in the middle of a gesture, whose edit then ends.
+    void onPlatformMouseDown(const CPoint& where, const CButtonState& buttons);
+    void onPlatformMouseMoved(const CPoint& where, const CButtonState& buttons);
+    void onPlatformMouseUp(const CPoint& where, const CButtonState& buttons);
+    void onPlatformMouseCancel();
+    // The periodic tick: due CVSTGUITimers run, then what changed is repainted.
+    void onPlatformTick();
+    // After a batch of events: what they changed is repainted.
+    void onPlatformEventsDone();
 
 private:
+    friend class PlatformCall;
     bool buildFrame();
     void bindControls(CView* view);
-    // Drops the views, bindings and window. Inside a run-loop call the views and the window may
+    // Drops the views, bindings and window. Inside a PlatformCall the views and the window may
     // still be on the stack (an edit that made the host remove the editor), so they are only set
-    // aside then, and dropped by onRunLoopCallDone.
+    // aside then, and dropped when the outermost call ends.
     void closeContent();
     void dropRetired();
     void paintDirty();
@@ -97,11 +107,11 @@ private:
     IVST3EditorDelegate* delegate = nullptr;
     SharedPointer<CFrame> frame;
     std::map<Steinberg::int32, Steinberg::IPtr<ParameterBinding>> bindings; // by tag
-    std::unique_ptr<X11Window> window;
-    Steinberg::IPtr<RunLoopClient> runLoopClient;
+    std::unique_ptr<PlatformWindow> window;
     bool hostAttached = false;
     SharedPointer<CFrame> retiredFrame;
-    std::unique_ptr<X11Window> retiredWindow;
+    std::unique_ptr<PlatformWindow> retiredWindow;
+    int platformCallDepth = 0; // PlatformCalls into this editor now running
 };
 
 } // namespace VSTGUI

@@ -1,7 +1,5 @@
 #include "runloopclient.h"
 
-#include "vstgui/plugin-bindings/vst3editor.h"
-
 #include <vector>
 
 namespace VSTGUI {
@@ -18,8 +16,8 @@ std::vector<Steinberg::IPtr<RunLoopClient>>& deferred()
 
 } // namespace
 
-RunLoopClient::RunLoopClient(VST3Editor* editor, Steinberg::Linux::IRunLoop* runLoop)
-    : editor(editor), runLoop(runLoop)
+RunLoopClient::RunLoopClient(Target* target, Steinberg::Linux::IRunLoop* runLoop)
+    : target(target), runLoop(runLoop)
 {
 }
 
@@ -31,14 +29,14 @@ bool RunLoopClient::start(int fd, Steinberg::uint64 timerMilliseconds)
     timerRegistered = runLoop->registerTimer(this, timerMilliseconds) == Steinberg::kResultTrue;
     if (handlerRegistered && timerRegistered)
         return true;
-    editor = nullptr;
+    target = nullptr;
     unregister();
     return false;
 }
 
 void RunLoopClient::stop()
 {
-    editor = nullptr;
+    target = nullptr;
     if (gCallDepth > 0)
         deferred().emplace_back(this);
     else
@@ -57,14 +55,9 @@ void RunLoopClient::unregister()
     runLoop = nullptr;
 }
 
-bool RunLoopClient::inCallback()
+void RunLoopClient::flushDeferred(bool evenInsideACall)
 {
-    return gCallDepth > 0;
-}
-
-void RunLoopClient::flushDeferred()
-{
-    if (gCallDepth > 0)
+    if (gCallDepth > 0 && !evenInsideACall)
         return;
     auto clients = std::move(deferred());
     deferred().clear();
@@ -73,28 +66,27 @@ void RunLoopClient::flushDeferred()
 }
 
 template <class Call>
-void RunLoopClient::callEditor(Call call)
+void RunLoopClient::callTarget(Call call)
 {
-    if (!editor)
+    if (!target)
         return; // stopped; some hosts still call until the handler is unregistered
-    // The call may lead the host to remove or release the editor (an edit it reacts to):
-    // keep both objects alive until the call is over.
+    // The call may lead the host to remove or release the editor (an edit it reacts to), and
+    // so to stop this client: keep it alive until the call is over. The target (the editor's
+    // window) lasts until its call returns: the editor sets a window closed during a call aside.
     Steinberg::IPtr<RunLoopClient> self(this);
-    Steinberg::IPtr<VST3Editor> target(editor);
     ++gCallDepth;
     call(*target);
-    target->onRunLoopCallDone();
     --gCallDepth;
 }
 
 void PLUGIN_API RunLoopClient::onTimer()
 {
-    callEditor([](VST3Editor& e) { e.onRunLoopTimer(); });
+    callTarget([](Target& t) { t.onRunLoopTimer(); });
 }
 
 void PLUGIN_API RunLoopClient::onFDIsSet(Steinberg::Linux::FileDescriptor)
 {
-    callEditor([](VST3Editor& e) { e.onWindowEvents(); });
+    callTarget([](Target& t) { t.onRunLoopEvents(); });
 }
 
 } // namespace VSTGUI
