@@ -27,6 +27,7 @@ namespace quilm::test {
 namespace {
 
 using namespace Steinberg;
+using host::HostObject;
 using VSTGUI::CColor;
 using VSTGUI::CPoint;
 using VSTGUI::CRect;
