@@ -30,10 +30,7 @@ protected:
         std::string error;
         bundle = host::Bundle::load(QUILM_BUNDLE_PATH, error);
         ASSERT_TRUE(bundle) << error;
-        auto factory = bundle->factory();
-        TUID processor{};
-        ASSERT_TRUE(host::findClass(*factory, kVstAudioEffectClass, processor));
-        instance = host::Instance::create(*factory, processor, error);
+        instance = host::Instance::create(*bundle->factory(), error);
         ASSERT_TRUE(instance) << error;
     }
     void TearDown() override

@@ -23,10 +23,8 @@ protected:
     {
         LoadedBundle::SetUp();
         ASSERT_TRUE(factory);
-        TUID processorCid{};
-        ASSERT_TRUE(quilm::host::findClass(*factory, kVstAudioEffectClass, processorCid));
         std::string error;
-        instance = quilm::host::Instance::create(*factory, processorCid, error);
+        instance = quilm::host::Instance::create(*factory, error);
         ASSERT_TRUE(instance) << error;
         controller = instance->controller();
     }

@@ -20,10 +20,8 @@ class InstanceTest : public LoadedBundle
 protected:
     std::unique_ptr<Instance> startedInstance()
     {
-        TUID cid {};
-        EXPECT_TRUE(findClass(*factory, kVstAudioEffectClass, cid));
         std::string error;
-        std::unique_ptr<Instance> instance = Instance::create(*factory, cid, error);
+        std::unique_ptr<Instance> instance = Instance::create(*factory, error);
         EXPECT_TRUE(instance) << error;
         if (instance)
         {

@@ -24,10 +24,8 @@ TEST_F(ModuleTest, EntryAndExitAreCountedAndTheModuleCanBeEnteredAgain)
 
     factory = bundle->factory();
     ASSERT_TRUE(factory);
-    TUID cid {};
-    ASSERT_TRUE(findClass(*factory, kVstAudioEffectClass, cid));
     std::string error;
-    std::unique_ptr<Instance> instance = Instance::create(*factory, cid, error);
+    std::unique_ptr<Instance> instance = Instance::create(*factory, error);
     EXPECT_TRUE(instance) << error;
 }
 

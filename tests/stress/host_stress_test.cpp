@@ -129,9 +129,7 @@ protected:
         ASSERT_TRUE(bundle) << error;
         factory = bundle->factory();
         ASSERT_TRUE(factory);
-        TUID cid{};
-        ASSERT_TRUE(findClass(*factory, kVstAudioEffectClass, cid));
-        instance = Instance::create(*factory, cid, error);
+        instance = Instance::create(*factory, error);
         ASSERT_TRUE(instance) << error;
         ASSERT_EQ(instance->start(ProcessConfig{kSampleRate, kMaxBlockSize}), kResultOk);
     }

@@ -46,6 +46,17 @@ bool findClass(IPluginFactory& factory, const char* category, TUID cid)
     return false;
 }
 
+std::unique_ptr<Instance> Instance::create(IPluginFactory& factory, std::string& error)
+{
+    TUID processorCid {};
+    if (!findClass(factory, kVstAudioEffectClass, processorCid))
+    {
+        error = "the bundle has no audio module class";
+        return nullptr;
+    }
+    return create(factory, processorCid, error);
+}
+
 std::unique_ptr<Instance> Instance::create(IPluginFactory& factory, const TUID processorCid, std::string& error)
 {
     std::unique_ptr<Instance> instance(new Instance);

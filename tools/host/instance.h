@@ -52,6 +52,9 @@ public:
     // initialized, or the processor's state does not reach the controller.
     static std::unique_ptr<Instance> create(Steinberg::IPluginFactory& factory, const Steinberg::TUID processorCid,
                                             std::string& error);
+    // The same for the factory's first audio module class; null, with `error` set, also when
+    // the factory has none.
+    static std::unique_ptr<Instance> create(Steinberg::IPluginFactory& factory, std::string& error);
     ~Instance();
 
     Instance(const Instance&) = delete;

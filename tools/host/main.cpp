@@ -133,14 +133,8 @@ int playPhrase(Instance& instance, const Options& options)
 // One instance: the saved state restored, the phrase played, the state saved, as asked.
 int runInstance(IPluginFactory& factory, const Options& options)
 {
-    TUID processorCid {};
-    if (!findClass(factory, kVstAudioEffectClass, processorCid))
-    {
-        std::cerr << "the bundle has no audio module class\n";
-        return 1;
-    }
     std::string error;
-    std::unique_ptr<Instance> instance = Instance::create(factory, processorCid, error);
+    std::unique_ptr<Instance> instance = Instance::create(factory, error);
     if (!instance)
     {
         std::cerr << error << "\n";
