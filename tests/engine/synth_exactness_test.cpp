@@ -400,6 +400,36 @@ const Segment kSegments[] = {
     {"44.1 kHz mixed", 44100.0, 400000, 0, 127, 0.03, 0.025, 0.05, 0.5, 0.0005, 0.00002, -1.0},
 };
 
+// Plays every segment in runs of random length, each rendered by step(segment, index of its
+// first sample, length), which says whether engine and reference still agree; stops at the first
+// disagreement with a test failure. Returns how many runs there were.
+template <class Step>
+long renderInRuns(Passage& passage, Step step)
+{
+    long index = 0;
+    long runs = 0;
+    for (const Segment& seg : kSegments) {
+        if (seg.sampleRate > 0.0)
+            passage.setUp(seg.sampleRate);
+        if (seg.heldOutput >= 0.0)
+            passage.holdOutput(seg.heldOutput);
+        for (int i = 0; i < seg.samples; ++runs) {
+            const int n = std::min(passage.runLength(), seg.samples - i);
+            if (!step(seg, index, n)) {
+                ADD_FAILURE() << "engine and reference differ in the run from sample " << index;
+                return runs;
+            }
+            i += n;
+            index += n;
+        }
+        if (!sameState(passage.synth, passage.ref)) {
+            ADD_FAILURE() << "at the end of " << seg.name;
+            return runs;
+        }
+    }
+    return runs;
+}
+
 } // namespace
 
 TEST(SynthExactness, LongVariedPassageMatchesTheReferenceBitForBit)
@@ -439,21 +469,9 @@ TEST(SynthExactness, LongVariedPassageMatchesTheReferenceBitForBit)
 TEST(SynthExactness, RunsOfRandomLengthMatchTheReferenceBitForBit)
 {
     Passage passage(0x5EED0F5A3ULL);
-    long index = 0;
-    long runs = 0;
-    for (const Segment& seg : kSegments) {
-        if (seg.sampleRate > 0.0)
-            passage.setUp(seg.sampleRate);
-        if (seg.heldOutput >= 0.0)
-            passage.holdOutput(seg.heldOutput);
-        for (int i = 0; i < seg.samples; ++runs) {
-            const int n = std::min(passage.runLength(), seg.samples - i);
-            ASSERT_TRUE(passage.step(seg, index, n, true));
-            i += n;
-            index += n;
-        }
-        ASSERT_TRUE(sameState(passage.synth, passage.ref)) << "at the end of " << seg.name;
-    }
+    const long runs = renderInRuns(passage, [&](const Segment& seg, long index, int n) {
+        return passage.step(seg, index, n, true);
+    });
     EXPECT_GT(runs, 10000);
 }
 
@@ -462,21 +480,9 @@ TEST(SynthExactness, RunsOfRandomLengthMatchTheReferenceBitForBit)
 TEST(SynthExactness, ChangesInsideRunsMatchTheReferenceBitForBit)
 {
     Passage passage(0xC4A9E5ULL);
-    long index = 0;
-    long runs = 0;
-    for (const Segment& seg : kSegments) {
-        if (seg.sampleRate > 0.0)
-            passage.setUp(seg.sampleRate);
-        if (seg.heldOutput >= 0.0)
-            passage.holdOutput(seg.heldOutput);
-        for (int i = 0; i < seg.samples; ++runs) {
-            const int n = std::min(passage.runLength(), seg.samples - i);
-            ASSERT_TRUE(passage.stepWithChanges(seg, index, n));
-            i += n;
-            index += n;
-        }
-        ASSERT_TRUE(sameState(passage.synth, passage.ref)) << "at the end of " << seg.name;
-    }
+    const long runs = renderInRuns(passage, [&](const Segment& seg, long index, int n) {
+        return passage.stepWithChanges(seg, index, n);
+    });
     EXPECT_GT(runs, 10000);
     for (int id = 0; id < quilm::kNumMainParameters; ++id)
         EXPECT_GT(passage.insideChanges[id], 10000) << "parameter " << id;
