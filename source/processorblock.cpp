@@ -79,15 +79,21 @@ tresult Processor::processAudio(ProcessData& data)
     // points of its own queue; a queue with no further point retires its entry.
     auto takePoints = [](ParameterQueueEntry& entry, int32 from, int32 last, auto&& apply)
                           __attribute__((always_inline)) {
+        IParamValueQueue* const queue = entry.queue;   // in a register across the host's calls
+        if (queue == nullptr || entry.sampleOffset > last)
+            return;
         int32 at = from;
-        while (entry.queue != nullptr && entry.sampleOffset <= last) {
+        int32 index = entry.pointIndex;
+        do {
             at = std::max(at, entry.sampleOffset);
-            apply(entry.queue->getParameterId(), entry.value, at);
-            ++entry.pointIndex;
-            if (entry.pointIndex >= entry.queue->getPointCount()
-                || entry.queue->getPoint(entry.pointIndex, entry.sampleOffset, entry.value) != kResultOk)
+            apply(queue->getParameterId(), entry.value, at);
+            ++index;
+            if (index >= queue->getPointCount() || queue->getPoint(index, entry.sampleOffset, entry.value) != kResultOk) {
                 entry.queue = nullptr;   // no further point this block
-        }
+                break;
+            }
+        } while (entry.sampleOffset <= last);
+        entry.pointIndex = index;
     };
 
     // Nothing to render into: the points inside the block still count, all at once; the
