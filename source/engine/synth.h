@@ -2,6 +2,8 @@
 // mono samples out, one per renderSample() or a run of them per renderRun(). It knows no
 // plug-in type and allocates nothing; the processor owns one by value and is its only
 // user, on one thread at a time.
+// What it computes, one plain step per line and without synth.cpp's speed-ups, is written out
+// in tests/engine/referencesynth.h; the exactness test holds this engine to it bit for bit.
 #pragma once
 
 #include "../definitions.h"
