@@ -18,6 +18,19 @@ fresh() {
   mkdir -p "$etc/sources.list.d"
 }
 
+# Runs the script on $etc with a madison answer and packages; what it prints must be stdin.
+expect_printed() {
+  local name=$1 madison=$2 expected actual
+  shift 2
+  expected=$(cat)
+  if ! actual=$("$script" --etc "$etc" --madison "$madison" "$@" 2>"$tmp/$name.err"); then
+    fail "$name: refused: $(cat "$tmp/$name.err")"
+  elif [ "$actual" != "$expected" ]; then
+    fail "$name: printed"
+    diff <(echo "$expected") <(echo "$actual") >&2
+  fi
+}
+
 # madison's answer for an archive that serves libexpat1 from bookworm/main.
 served_by_mirror=$tmp/served-by-mirror
 cat >"$served_by_mirror" <<'EOF'
@@ -67,7 +80,7 @@ cat >"$tmp/madison-mixed" <<'EOF'
  libexpat1 | 2.5.0-1 | http://ignored.example/debian bookworm/main amd64 Packages
      expat | 2.5.0-1+deb12u2 | http://sources-only.example/debian bookworm/main Sources
 EOF
-expected=$(cat <<EOF
+expect_printed mixed "$tmp/madison-mixed" libexpat1 expat <<EOF
 # derived from $etc/sources.list:2
 Types: deb-src
 URIs: http://mirror.example/debian/
@@ -86,16 +99,9 @@ Signed-By:
  mDMEZexample
  -----END PGP PUBLIC KEY BLOCK-----
 EOF
-)
-if ! actual=$("$script" --etc "$etc" --madison "$tmp/madison-mixed" libexpat1 expat 2>"$tmp/mixed.err"); then
-  fail "mixed configuration: refused"
-elif [ "$actual" != "$expected" ]; then
-  fail "mixed configuration: printed"
-  diff <(echo "$expected") <(echo "$actual") >&2
-fi
 # The archive that is not checked against signatures is left out, and said so.
 grep -qF "leaves out $etc/sources.list:4 (trusted=yes)" "$tmp/mixed.err" ||
-  fail "mixed configuration: said '$(cat "$tmp/mixed.err")' of the trusted=yes source"
+  fail "mixed: said '$(cat "$tmp/mixed.err")' of the trusted=yes source"
 
 # --- Each form alone, with several suites of which some serve ---------------------------------
 fresh deb822-only
@@ -113,7 +119,7 @@ Check-Valid-Until: no
 EOF
 # apt refuses entries of one archive and suite whose Release checks differ, so those options
 # are carried as they stand (in one order), the others are not.
-expected=$(cat <<EOF
+expect_printed deb822-alone "$served_by_mirror" libexpat1 <<EOF
 # derived from $etc/sources.list.d/debian.sources:1
 Types: deb-src
 URIs: http://mirror.example/debian
@@ -125,9 +131,6 @@ Check-Date: no
 Trusted: no
 Allow-Weak: no
 EOF
-)
-actual=$("$script" --etc "$etc" --madison "$served_by_mirror" libexpat1) || fail "deb822 alone: refused"
-[ "$actual" = "$expected" ] || { fail "deb822 alone: printed"; diff <(echo "$expected") <(echo "$actual") >&2; }
 
 fresh one-line-only
 cat >"$etc/sources.list" <<'EOF'
@@ -135,7 +138,7 @@ deb [signed-by=/usr/share/keyrings/example-archive.gpg check-valid-until=no] htt
 deb [signed-by=/usr/share/keyrings/example-archive.gpg] http://mirror.example/debian bookworm-updates main
 EOF
 printf 'deb http://mirror.example/debian bookworm main non-free\n' >"$etc/sources.list.d/extra.list"
-expected=$(cat <<EOF
+expect_printed one-line-alone "$served_by_mirror" libexpat1 <<EOF
 # derived from $etc/sources.list:1
 Types: deb-src
 URIs: http://mirror.example/debian
@@ -144,9 +147,6 @@ Components: main
 Signed-By: /usr/share/keyrings/example-archive.gpg
 Check-Valid-Until: no
 EOF
-)
-actual=$("$script" --etc "$etc" --madison "$served_by_mirror" libexpat1) || fail "one-line alone: refused"
-[ "$actual" = "$expected" ] || { fail "one-line alone: printed"; diff <(echo "$expected") <(echo "$actual") >&2; }
 
 # --- Refusals: case name | sources.list | a .sources file | madison file | what stderr names -----
 refuse() {
